@@ -1,0 +1,62 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A scripted TCP server on 127.0.0.1 with a port chosen by the system, for tests. Each accepted
+// connection first reads the query line (up to and including CR LF, or until the client closes),
+// then plays the script; connections are served one after another until the server is destroyed.
+class LoopbackServer {
+public:
+    struct Step {
+        enum Kind { Send, Pause, Close, Reset, StayOpen } kind;
+        std::string bytes;   // Send
+        int milliseconds = 0;  // Pause
+    };
+
+    static Step Send(std::string bytes) { return {Step::Send, std::move(bytes), 0}; }
+    static Step Pause(int ms) { return {Step::Pause, {}, ms}; }
+    // Shut down for sending and close: the client reads the end of the reply.
+    static Step Close() { return {Step::Close, {}, 0}; }
+    // Close with SO_LINGER 0: the client meets a reset.
+    static Step Reset() { return {Step::Reset, {}, 0}; }
+    // Keep the connection until the client closes it (or the server stops).
+    static Step StayOpen() { return {Step::StayOpen, {}, 0}; }
+
+    // A script that does not end in Close, Reset or StayOpen closes gracefully at its end.
+    explicit LoopbackServer(std::vector<Step> script);
+    ~LoopbackServer();
+
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+
+    // Replaces the script for connections accepted from now on.
+    void SetScript(std::vector<Step> script);
+
+    // The query line of the connection with this index (0 is the first), waiting for it up to
+    // timeoutMs; empty when no such connection came.
+    std::string WaitForQuery(std::size_t index, int timeoutMs = 5000);
+    // Number of connections fully served so far.
+    std::size_t ServedConnections();
+
+private:
+    void Serve();
+    void Handle(int fd, const std::vector<Step>& script);
+    bool WaitStopOr(int fd, short events, int timeoutMs);
+
+    int listenFd_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Step> script_;
+    std::vector<std::string> queries_;
+    std::size_t served_ = 0;
+    std::thread thread_;
+};
