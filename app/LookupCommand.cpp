@@ -1,0 +1,72 @@
+#include "LookupCommand.h"
+
+#include <cstddef>
+
+#include "IdWhois.h"
+#include "TextOps.h"
+#include "jconvert.h"
+
+namespace {
+
+struct Ending {
+    std::size_t chars;
+    const char* letters;
+    const char* host;
+};
+
+// Tested in this order; the 2-letter ending and a 3-letter one never both match.
+constexpr Ending Endings[] = {
+    {2, "JP", JpWhoisHost},
+    {3, "ORG", OrgWhoisHost},
+    {3, "COM", DefaultWhoisHost},
+    {3, "NET", DefaultWhoisHost},
+    {3, "EDU", DefaultWhoisHost},
+};
+
+}  // namespace
+
+std::string ChooseWhoisHost(const std::string& searchText, const std::string& currentHost) {
+    std::string host = currentHost;
+    // The length test counts bytes, the endings count characters.
+    if (searchText.size() <= 3) return host;
+    const std::string upper = UpperCaseText(searchText);
+    for (const Ending& ending : Endings)
+        if (LastChars(upper, ending.chars) == ending.letters) host = ending.host;
+    return host;
+}
+
+MemoReply ReplyForMemo(std::string reply) {
+    if (IsUtf8WithNonAscii(reply)) return {std::move(reply), true};
+    return {ConvertTextCode(reply, tcShiftJis), false};
+}
+
+void RunLookup(LookupWindow& window) {
+    window.SetSearchText(StripText(window.SearchText()));
+    window.SetServerText(StripText(window.ServerText()));
+    if (window.SearchText().empty()) {
+        window.ShowMessage("Enter Serch Domain");
+        return;
+    }
+    // The server text first: while it holds something the Auto flag is not read here.
+    if (window.ServerText().empty() && !window.AutoChecked()) {
+        window.ShowMessage("Enter Whois Server");
+        return;
+    }
+
+    window.ClearMemo();
+    window.AddMemoLine("serching");
+    // The query blocks the window; paint the line now or it never shows.
+    window.RepaintMemo();
+
+    TIdWhois& whois = window.Whois();
+    if (window.AutoChecked())
+        whois.SetHost(ChooseWhoisHost(window.SearchText(), whois.Host()));
+    else
+        whois.SetHost(window.ServerText());
+
+    MemoReply reply = ReplyForMemo(whois.Query(window.SearchText()));
+    if (reply.isUtf8)
+        window.SetMemoTextUtf8(reply.text);
+    else
+        window.SetMemoText(reply.text);
+}

@@ -1,0 +1,170 @@
+// tovrel-jconv: tells the Japanese code of a text, or converts it, with the jconvert unit.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ByteStreams.h"
+#include "jconvert.h"
+
+namespace {
+
+constexpr const char* Usage = R"(NAME
+    tovrel-jconv - detect and convert Japanese text codes
+
+SYNOPSIS
+    tovrel-jconv --detect [FILE]
+    tovrel-jconv --to jis|euc|sjis [--from jis|euc|sjis] [FILE]
+    tovrel-jconv --help
+
+DESCRIPTION
+    Reads FILE, or standard input when FILE is missing or "-", as bytes.
+
+    With --detect, prints the code of the text as one word: ascii, binary, jis,
+    jis-old, euc, sjis or euc-or-sjis. ascii means that nothing points to any
+    other code; euc-or-sjis is 8-bit Japanese text whose bytes fit both EUC-JP and
+    Shift_JIS.
+
+    With --to, writes the text converted into the given code to standard output.
+    The source code is detected first; text that is ASCII, binary, undecided
+    between EUC-JP and Shift_JIS, or already in the target code is written
+    unchanged, byte for byte.
+
+OPTIONS
+    --detect
+        Print the detected code instead of converting.
+    --to jis|euc|sjis
+        The code to convert into: JIS (ISO-2022-JP), EUC-JP or Shift_JIS.
+    --from jis|euc|sjis
+        Take the text as written in this code and convert it without detection,
+        for text whose detection stays undecided. jis also reads the older JIS
+        designation. The same code on both sides leaves the text unchanged.
+    --help
+        Print this text.
+
+EXIT STATUS
+    0   success
+    1   FILE cannot be read, or standard output cannot be written
+    2   wrong usage: an unknown option, a missing or unknown code
+)";
+
+constexpr const char* Program = "tovrel-jconv";
+
+// The code names of --detect, in the order of TTextCode.
+constexpr const char* DetectedNames[] = {"ascii", "binary", "jis", "jis-old",
+                                         "euc",   "sjis",   "euc-or-sjis"};
+
+std::optional<TTextCode> CodeNamed(std::string_view name) {
+    if (name == "jis") return tcJis;
+    if (name == "euc") return tcEuc;
+    if (name == "sjis") return tcShiftJis;
+    return std::nullopt;
+}
+
+using Converter = std::string (*)(const std::string&);
+
+// The converter from one code into another; none for the same code.
+Converter DirectConverter(TTextCode from, TTextCode to) {
+    if (from == tcJis) return to == tcEuc ? JisToEuc : to == tcShiftJis ? JisToShiftJis : nullptr;
+    if (from == tcEuc) return to == tcJis ? EucToJis : to == tcShiftJis ? EucToShiftJis : nullptr;
+    return to == tcJis ? ShiftJisToJis : to == tcEuc ? ShiftJisToEuc : nullptr;
+}
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", Program, problem.c_str(), Program);
+    return 2;
+}
+
+struct Options {
+    bool detect = false;
+    std::optional<TTextCode> to;
+    std::optional<TTextCode> from;
+    std::string file = "-";
+};
+
+// Reads the code named by the option's value, given as "--to=sjis" or as the next argument.
+bool TakeCode(std::string_view option, int argc, char** argv, int& index,
+              std::optional<TTextCode>& code, std::string& problem) {
+    std::string_view argument = argv[index];
+    std::string_view name;
+    if (argument.size() > option.size()) {
+        name = argument.substr(option.size() + 1);
+    } else if (index + 1 < argc) {
+        name = argv[++index];
+    } else {
+        problem = std::string(option) + " needs a code: jis, euc or sjis";
+        return false;
+    }
+    code = CodeNamed(name);
+    if (!code) problem = "unknown code '" + std::string(name) + "' for " + std::string(option);
+    return code.has_value();
+}
+
+bool IsOption(std::string_view argument, std::string_view option) {
+    return argument == option ||
+           (argument.starts_with(option) && argument.size() > option.size() &&
+            argument[option.size()] == '=');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool fileGiven = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        std::string problem;
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+            if (fileGiven) return UsageError("more than one FILE");
+            options.file = argument;
+            fileGiven = true;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (argument == "--detect") {
+            options.detect = true;
+        } else if (IsOption(argument, "--to")) {
+            if (!TakeCode("--to", argc, argv, i, options.to, problem))
+                return UsageError(problem);
+        } else if (IsOption(argument, "--from")) {
+            if (!TakeCode("--from", argc, argv, i, options.from, problem))
+                return UsageError(problem);
+        } else {
+            return UsageError("unknown option '" + std::string(argument) + "'");
+        }
+    }
+    if (options.detect == options.to.has_value())
+        return UsageError("give one of --detect and --to");
+    if (options.from && !options.to) return UsageError("--from needs --to");
+
+    ReadResult input = ReadWholeFile(options.file);
+    if (input.error != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", Program,
+                     options.file == "-" ? "standard input" : options.file.c_str(),
+                     std::strerror(input.error));
+        return 1;
+    }
+
+    std::string output;
+    if (options.detect) {
+        output = std::string(DetectedNames[DetectTextCode(input.bytes)]) + "\n";
+    } else if (options.from) {
+        Converter converter = DirectConverter(*options.from, *options.to);
+        output = converter ? converter(input.bytes) : std::move(input.bytes);
+    } else {
+        output = ConvertTextCode(input.bytes, *options.to);
+    }
+    if (!WriteWhole(STDOUT_FILENO, output)) {
+        std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

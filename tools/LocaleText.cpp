@@ -1,0 +1,120 @@
+#include "LocaleText.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+
+namespace {
+
+// iconv's handle, closed on every way out.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(::iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) ::iconv_close(handle_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Handle() const { return handle_; }
+
+private:
+    iconv_t handle_;
+};
+
+bool IsLead(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool IsTrail(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+// Bytes of the character iconv stopped at: a lead byte with a proper trail byte is one
+// character (known to the code page or not), anything else a single byte.
+std::size_t RejectedLength(const char* at, std::size_t left) {
+    auto first = static_cast<unsigned char>(at[0]);
+    return left >= 2 && IsLead(first) && IsTrail(static_cast<unsigned char>(at[1])) ? 2 : 1;
+}
+
+std::string Replacement(const char* codeset) {
+    Converter converter(codeset, "UTF-8");
+    if (!converter.Valid()) return "?";
+    char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
+    char* in = replacement;
+    std::size_t inLeft = 3;
+    char buffer[16];
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    constexpr auto failed = static_cast<std::size_t>(-1);
+    if (::iconv(converter.Handle(), &in, &inLeft, &out, &outLeft) == failed ||
+        ::iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft) == failed)
+        return "?";
+    return std::string(buffer, out);
+}
+
+}  // namespace
+
+std::string ShiftJisToLocale(const std::string& shiftJis) {
+    const char* codeset = ::nl_langinfo(CODESET);
+    const std::string replacement = Replacement(codeset);
+    Converter converter(codeset, "CP932");
+
+    // Japanese text grows by half from two bytes to three in UTF-8; the buffer doubles when
+    // that is not enough.
+    std::string result(shiftJis.size() + shiftJis.size() / 2 + 16, '\0');
+    std::size_t used = 0;
+    auto append = [&](const std::string& bytes) {
+        if (result.size() - used < bytes.size()) result.resize(result.size() * 2 + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), result.begin() + static_cast<std::ptrdiff_t>(used));
+        used += bytes.size();
+    };
+
+    char* in = const_cast<char*>(shiftJis.data());  // iconv only reads through it
+    std::size_t inLeft = shiftJis.size();
+    if (!converter.Valid()) {
+        // No decoder for this locale: ASCII stays, everything else is replaced.
+        while (inLeft > 0) {
+            std::size_t length = 1;
+            if (static_cast<unsigned char>(*in) < 0x80) {
+                append(std::string(1, *in));
+            } else {
+                length = RejectedLength(in, inLeft);
+                append(replacement);
+            }
+            in += length;
+            inLeft -= length;
+        }
+        result.resize(used);
+        return result;
+    }
+
+    bool flushing = false;  // all input is taken; the call with null input ends the shift state
+    for (;;) {
+        char* out = result.data() + used;
+        std::size_t outLeft = result.size() - used;
+        std::size_t status = flushing
+                                 ? ::iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft)
+                                 : ::iconv(converter.Handle(), &in, &inLeft, &out, &outLeft);
+        used = static_cast<std::size_t>(out - result.data());
+        if (status != static_cast<std::size_t>(-1)) {
+            if (flushing) break;
+            flushing = true;
+        } else if (errno == E2BIG) {
+            result.resize(result.size() * 2);
+        } else if (!flushing && (errno == EILSEQ || errno == EINVAL)) {
+            std::size_t length = RejectedLength(in, inLeft);
+            in += length;
+            inLeft -= length;
+            append(replacement);
+        } else {
+            break;
+        }
+    }
+    result.resize(used);
+    return result;
+}

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+#include "jconvert.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string Jconv = TOVREL_JCONV_PATH;
+
+// 日本語 and あい in each code.
+const std::string NihongoShiftJis = "\x93\xfa\x96\x7b\x8c\xea";
+const std::string NihongoEuc = "\xc6\xfc\xcb\xdc\xb8\xec";
+const std::string NihongoJis = "\x1b$BF|K\\8l\x1b(B";
+const std::string AiEuc = "\xa4\xa2\xa4\xa4";        // also fits Shift_JIS: undecided
+const std::string AiShiftJis = "\x82\xa0\x82\xa2";
+
+class JconvTool : public ::testing::Test {
+protected:
+    JconvTool() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "jconv-test-XXXXXX").string();
+        directory_ = ::mkdtemp(pattern.data());
+    }
+    ~JconvTool() override { std::filesystem::remove_all(directory_); }
+
+    std::string WriteFile(const std::string& name, const std::string& bytes) {
+        std::filesystem::path path = directory_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    std::filesystem::path directory_;
+};
+
+TEST_F(JconvTool, DetectPrintsOneWordForFileAndStandardInput) {
+    struct Case {
+        std::string text;
+        std::string word;
+    };
+    const std::vector<Case> cases = {
+        {"plain text\n", "ascii"},
+        {"\x01" "binary\n", "binary"},
+        {"Name: " + NihongoJis + "\n", "jis"},
+        {"\x1b$@F|\x1b(J\n", "jis-old"},
+        {"Name: " + NihongoEuc + "\n", "euc"},
+        {"Name: " + NihongoShiftJis + "\n", "sjis"},
+        {AiEuc + "\n", "euc-or-sjis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        ToolRun fromFile = RunTool(Jconv, {"--detect", WriteFile("text", c.text)});
+        EXPECT_EQ(fromFile.exitCode, 0);
+        EXPECT_EQ(fromFile.out, c.word + "\n");
+        EXPECT_EQ(fromFile.err, "");
+        EXPECT_EQ(RunTool(Jconv, {"--detect"}, c.text).out, c.word + "\n");
+    }
+}
+
+TEST_F(JconvTool, ToWritesWhatTheFrontEndGives) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string expected;
+    };
+    const std::string binary = "\0\xff\x1b$B\x80\r\n"s;
+    const std::vector<Case> cases = {
+        {{"--to", "sjis"}, "A " + NihongoEuc + "\r\n", "A " + NihongoShiftJis + "\r\n"},
+        {{"--to=sjis"}, NihongoJis, NihongoShiftJis},
+        {{"--to", "euc"}, NihongoShiftJis, ConvertTextCode(NihongoShiftJis, tcEuc)},
+        {{"--to", "jis"}, NihongoEuc, ConvertTextCode(NihongoEuc, tcJis)},
+        {{"--to", "sjis"}, AiEuc, AiEuc},    // undecided: unchanged
+        {{"--to", "sjis"}, binary, binary},  // binary: unchanged, every byte
+        {{"--to", "euc"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front() + " " + c.input);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(WriteFile("text", c.input));
+        ToolRun run = RunTool(Jconv, arguments);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(JconvTool, FromRunsThatConverterWithoutDetection) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--from", "euc", "--to", "sjis"}, AiEuc + "\n", AiShiftJis + "\n"},
+        {{"--to", "sjis", "--from=euc"}, AiEuc, EucToShiftJis(AiEuc)},
+        {{"--from", "sjis", "--to", "euc"}, AiEuc, ShiftJisToEuc(AiEuc)},
+        {{"--from", "sjis", "--to", "jis"}, AiShiftJis, ShiftJisToJis(AiShiftJis)},
+        {{"--from", "euc", "--to", "jis"}, AiEuc, EucToJis(AiEuc)},
+        {{"--from", "jis", "--to", "euc"}, "\x1b$@F|\x1b(J", JisToEuc("\x1b$@F|\x1b(J")},
+        {{"--from", "jis", "--to", "sjis"}, NihongoJis, NihongoShiftJis},
+        {{"--from", "sjis", "--to", "sjis"}, AiEuc, AiEuc},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& option : c.options) command += option + " ";
+        SCOPED_TRACE(command);
+        ToolRun run = RunTool(Jconv, c.options, c.input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.expected);
+    }
+}
+
+TEST_F(JconvTool, ConvertsSeveralMebibytesFromStandardInput) {
+    std::string input;
+    while (input.size() < 6 * 1024 * 1024) input += "Registrant: " + NihongoEuc + "\0\xff\n"s;
+    ToolRun run = RunTool(Jconv, {"--from", "euc", "--to", "sjis", "-"}, input);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out == EucToShiftJis(input)) << run.out.size() << " bytes differ";
+}
+
+TEST_F(JconvTool, UsageErrorsExitTwoWithOneLine) {
+    const std::string file = WriteFile("text", "text\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--detcet", file},
+        {"-x", file},
+        {"--to", "utf8", file},
+        {"--to"},
+        {"--from", "euc", file},
+        {"--detect", "--to", "sjis", file},
+        {file},
+        {"--detect", file, file},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front());
+        ToolRun run = RunTool(Jconv, arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("tovrel-jconv: ")) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+TEST_F(JconvTool, UnreadableFileNamesItsReason) {
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {(directory_ / "missing").string(), "No such file or directory"},
+        {directory_.string(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(Jconv, {"--to", "sjis", c.path});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tovrel-jconv: " + c.path + ": " + c.reason + "\n");
+    }
+}
+
+TEST_F(JconvTool, HelpIsAManualPage) {
+    ToolRun run = RunTool(Jconv, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* section :
+         {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n"})
+        EXPECT_NE(run.out.find(section), std::string::npos) << section;
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "ToolRunner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+};
+
+Pipe MakePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("tool runner: no pipe");
+    return {fds[0], fds[1]};
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string current = *entry;
+        std::string name = current.substr(0, current.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& override : overrides) replaced |= override.starts_with(name);
+        if (!replaced) merged.push_back(current);
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& input, const std::vector<std::string>& environment) {
+    // A tool that exits without reading its input must not take this process with it.
+    static const bool sigpipeIgnored = (::signal(SIGPIPE, SIG_IGN), true);
+    (void)sigpipeIgnored;
+
+    Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = MergedEnvironment(environment);
+    std::vector<char*> argvPointers = PointersTo(argv);
+    std::vector<char*> envpPointers = PointersTo(envp);
+    pid_t child = -1;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes, argvPointers.data(),
+                              envpPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    CloseFd(in.read);
+    CloseFd(out.write);
+    CloseFd(err.write);
+    if (spawned != 0) {
+        CloseFd(in.write);
+        CloseFd(out.read);
+        CloseFd(err.read);
+        throw std::runtime_error("tool runner: cannot start " + program);
+    }
+
+    // Feed and drain at once, so that neither side waits on a full pipe.
+    ::fcntl(in.write, F_SETFL, O_NONBLOCK);
+    ToolRun run;
+    std::size_t fed = 0;
+    if (input.empty()) CloseFd(in.write);
+    char buffer[65536];
+    while (in.write >= 0 || out.read >= 0 || err.read >= 0) {
+        pollfd fds[3] = {{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents != 0) {
+            ssize_t n = ::write(in.write, input.data() + fed, input.size() - fed);
+            if (n > 0) fed += static_cast<std::size_t>(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size())
+                CloseFd(in.write);
+        }
+        for (int stream = 1; stream < 3; ++stream) {
+            if (fds[stream].revents == 0) continue;
+            int& fd = stream == 1 ? out.read : err.read;
+            std::string& text = stream == 1 ? run.out : run.err;
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+                CloseFd(fd);
+        }
+    }
+    CloseFd(in.write);
+    CloseFd(out.read);
+    CloseFd(err.read);
+
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs a built program as a user would: standard input fed from a text, standard output and
+// standard error captured whole, the exit status returned.
+struct ToolRun {
+    int exitCode = -1;  // the status of a normal exit, 128 + the signal of one that was killed
+    std::string out;
+    std::string err;
+};
+
+// environment holds "NAME=value" entries that are added to this process's environment or
+// replace the entries of the same name.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& input = {},
+                const std::vector<std::string>& environment = {});

@@ -1,0 +1,213 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "ToolRunner.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::string WhoisQuery = TOVREL_WHOIS_QUERY_PATH;
+const std::vector<std::string> Utf8Locale = {"LC_ALL=C.UTF-8"};
+
+// 日本語 in each code.
+const std::string NihongoShiftJis = "\x93\xfa\x96\x7b\x8c\xea";
+const std::string NihongoEuc = "\xc6\xfc\xcb\xdc\xb8\xec";
+const std::string NihongoJis = "\x1b$BF|K\\8l\x1b(B";
+const std::string NihongoUtf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e";
+
+// The tool pointed at a loopback server.
+class WhoisQueryTool : public ::testing::Test {
+protected:
+    ToolRun Query(std::vector<std::string> options, const std::string& name = "example.jp",
+                  const std::vector<std::string>& environment = Utf8Locale) {
+        std::vector<std::string> arguments = {
+            "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-t", "300"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(name);
+        return RunTool(WhoisQuery, arguments, {}, environment);
+    }
+
+    LoopbackServer server{{}};
+};
+
+TEST_F(WhoisQueryTool, EachOutputModePrintsItsForm) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::string raw;
+        std::string sjis;
+        std::string locale;
+    };
+    const std::string latin = "M\xc3\xbcller caf\xc3\xa9\n";
+    const std::vector<Case> cases = {
+        {"EUC-JP", "Name: " + NihongoEuc + "\r\n", "Name: " + NihongoEuc + "\r\n",
+         "Name: " + NihongoShiftJis + "\r\n", "Name: " + NihongoUtf8 + "\r\n"},
+        {"JIS", "Name: " + NihongoJis + "\n", "Name: " + NihongoJis + "\n",
+         "Name: " + NihongoShiftJis + "\n", "Name: " + NihongoUtf8 + "\n"},
+        {"Shift_JIS", NihongoShiftJis + "\0"s, NihongoShiftJis + "\0"s, NihongoShiftJis + "\0"s,
+         NihongoUtf8 + "\0"s},
+        {"UTF-8", NihongoUtf8 + latin, NihongoUtf8 + latin, NihongoUtf8 + latin,
+         NihongoUtf8 + latin},
+        {"empty", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetScript({LoopbackServer::Send(c.reply)});
+        for (const auto& [mode, expected] : {std::pair{"raw", c.raw}, std::pair{"sjis", c.sjis},
+                                             std::pair{"locale", c.locale}}) {
+            ToolRun run = Query({"--output", mode});
+            EXPECT_EQ(run.exitCode, 0) << mode;
+            EXPECT_EQ(run.out, expected) << mode;
+            EXPECT_EQ(run.err, "") << mode;
+        }
+        EXPECT_EQ(Query({}).out, c.locale) << "the default is locale";
+    }
+}
+
+TEST_F(WhoisQueryTool, SendsTheStrippedNameToTheGivenServer) {
+    server.SetScript({LoopbackServer::Send("ok\n")});
+    ToolRun run = RunTool(WhoisQuery, {"-h", " LOCALHOST ", "-p", std::to_string(server.Port()),
+                                       "--output=raw", "\t\x81\x40" "example.jp \r\n"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok\n");
+    EXPECT_EQ(server.WaitForQuery(0), "\x81\x40" "example.jp\r\n");
+}
+
+TEST_F(WhoisQueryTool, LocaleOutputReplacesWhatItCannotDecode) {
+    struct Case {
+        const char* name;
+        std::string reply;
+        std::vector<std::string> environment;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"undefined byte", "a\x80" "b\xa0\n", Utf8Locale, "a\xef\xbf\xbd" "b\xef\xbf\xbd\n"},
+        {"lone lead byte", "a\x81", Utf8Locale, "a\xef\xbf\xbd"},
+        {"ASCII terminal", "Name: " + NihongoEuc + "\n", {"LC_ALL=C"}, "Name: ???\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.SetScript({LoopbackServer::Send(c.reply)});
+        ToolRun run = Query({}, "example.jp", c.environment);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.expected);
+    }
+}
+
+TEST_F(WhoisQueryTool, ReplyOfSeveralMebibytes) {
+    std::string sjis, euc, utf8;
+    for (int line = 0; sjis.size() < 4 * 1024 * 1024; ++line) {
+        std::string number = std::to_string(line);
+        sjis += "[" + number + "] " + NihongoShiftJis + "\n";
+        euc += "[" + number + "] " + NihongoEuc + "\n";
+        utf8 += "[" + number + "] " + NihongoUtf8 + "\n";
+    }
+    server.SetScript({LoopbackServer::Send(euc)});
+    ToolRun raw = Query({"--output", "raw"});
+    ToolRun shiftJis = Query({"--output", "sjis"});
+    ToolRun locale = Query({"--output", "locale"});
+    for (const ToolRun* run : {&raw, &shiftJis, &locale}) {
+        EXPECT_EQ(run->exitCode, 0);
+        EXPECT_EQ(run->err, "");
+    }
+    EXPECT_TRUE(raw.out == euc) << raw.out.size() << " bytes";
+    EXPECT_TRUE(shiftJis.out == sjis) << shiftJis.out.size() << " bytes";
+    EXPECT_TRUE(locale.out == utf8) << locale.out.size() << " bytes";
+}
+
+// A port on 127.0.0.1 that is bound but not listening, so a connect is refused.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+TEST_F(WhoisQueryTool, FailedQueryPrintsTheErrorReportsMessage) {
+    server.SetScript({LoopbackServer::StayOpen()});
+    ToolRun timeout = Query({});
+    EXPECT_EQ(timeout.exitCode, 1);
+    EXPECT_EQ(timeout.out, "");
+    EXPECT_EQ(timeout.err, "Read Timeout.\n");
+
+    server.SetScript({LoopbackServer::Send("partial"), LoopbackServer::Reset()});
+    ToolRun reset = Query({});
+    EXPECT_EQ(reset.exitCode, 1);
+    EXPECT_EQ(reset.out, "");
+    EXPECT_EQ(reset.err, "Socket Error # 10054\r\nConnection reset by peer.\n");
+
+    RefusingPort refusing;
+    ToolRun refused = RunTool(WhoisQuery, {"-h", "127.0.0.1", "-p", std::to_string(refusing.Port()),
+                                           "example.jp"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "Socket Error # 10061\r\nConnection refused.\n");
+}
+
+TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;  // the whole message, or empty for a usage line
+    };
+    const std::string port = std::to_string(server.Port());
+    const std::vector<Case> cases = {
+        {{"-h", "127.0.0.1", "-p", port, " \t "}, "Enter Serch Domain\n"},
+        {{"-h", " ", "-p", port, "example.jp"}, "Enter Whois Server\n"},
+        {{"-h", "127.0.0.1", "-p", port}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "a.jp", "b.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", "0", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", "65536", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", "43x", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "-t", "-1", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "-t", "99999999999", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "--output", "utf8", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "--verbose", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::string command;
+        for (const std::string& argument : c.arguments) command += argument + " ";
+        SCOPED_TRACE(command);
+        ToolRun run = RunTool(WhoisQuery, c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        if (c.err.empty()) {
+            EXPECT_TRUE(run.err.starts_with("tovrel-whois-query: ")) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        } else {
+            EXPECT_EQ(run.err, c.err);
+        }
+    }
+    EXPECT_EQ(server.ServedConnections(), 0u);
+}
+
+TEST_F(WhoisQueryTool, HelpIsAManualPage) {
+    ToolRun run = RunTool(WhoisQuery, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* section :
+         {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n"})
+        EXPECT_NE(run.out.find(section), std::string::npos) << section;
+}
+
+}  // namespace
