@@ -11,7 +11,8 @@
 #include <chrono>
 #include <stdexcept>
 
-LoopbackServer::LoopbackServer(std::vector<Step> script) : script_(std::move(script)) {
+LoopbackServer::LoopbackServer(std::vector<Step> script)
+    : script_(std::make_shared<const std::vector<Step>>(std::move(script))) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listenFd_ < 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0)
         throw std::runtime_error("loopback server: no socket");
@@ -38,8 +39,9 @@ LoopbackServer::~LoopbackServer() {
 }
 
 void LoopbackServer::SetScript(std::vector<Step> script) {
+    auto shared = std::make_shared<const std::vector<Step>>(std::move(script));
     std::lock_guard lock(mutex_);
-    script_ = std::move(script);
+    script_ = std::move(shared);
 }
 
 std::string LoopbackServer::WaitForQuery(std::size_t index, int timeoutMs) {
@@ -52,6 +54,12 @@ std::string LoopbackServer::WaitForQuery(std::size_t index, int timeoutMs) {
 std::size_t LoopbackServer::ServedConnections() {
     std::lock_guard lock(mutex_);
     return served_;
+}
+
+bool LoopbackServer::WaitForServed(std::size_t count, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return served_ >= count; });
 }
 
 // True when fd is ready for events; false when the server is told to stop or the time passes.
@@ -70,12 +78,12 @@ void LoopbackServer::Serve() {
         if (!WaitStopOr(listenFd_, POLLIN, -1)) return;
         int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        std::vector<Step> script;
+        std::shared_ptr<const std::vector<Step>> script;
         {
             std::lock_guard lock(mutex_);
             script = script_;
         }
-        Handle(fd, script);
+        Handle(fd, *script);
         std::lock_guard lock(mutex_);
         ++served_;
         changed_.notify_all();

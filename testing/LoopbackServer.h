@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +45,9 @@ public:
     std::string WaitForQuery(std::size_t index, int timeoutMs = 5000);
     // Number of connections fully served so far.
     std::size_t ServedConnections();
+    // Waits up to timeoutMs until at least count connections are fully served (their sockets
+    // closed on the server's side); true when they are.
+    bool WaitForServed(std::size_t count, int timeoutMs = 5000);
 
 private:
     void Serve();
@@ -55,7 +59,8 @@ private:
     int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<Step> script_;
+    // Shared with the connection being served, so that a large reply is never copied.
+    std::shared_ptr<const std::vector<Step>> script_;
     std::vector<std::string> queries_;
     std::size_t served_ = 0;
     std::thread thread_;

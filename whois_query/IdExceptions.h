@@ -76,6 +76,16 @@ private:
 // "Socket Error # <code>\r\n<text>", with an empty text for codes that have none.
 std::string SocketErrorMessage(int code);
 
-// Windows Sockets codes for POSIX errno values and getaddrinfo results.
+// An errno value without a Windows Sockets counterpart (EIO, say) is reported as this base plus
+// the errno value: far above the Windows Sockets range, so it never borrows another code's text.
+inline constexpr int UnmappedErrnoBase = 20000;
+
+// The Windows Sockets code for a POSIX errno value. Beside the one-to-one names, EPERM counts as
+// access denied (10013), ENFILE as too many open files (10024) and ENOMEM as no buffer space
+// (10055); anything else gives UnmappedErrnoBase + errnoValue.
 int SocketErrorCodeFromErrno(int errnoValue);
+
+// The Windows Sockets code for a failed getaddrinfo (errnoValue counts only for EAI_SYSTEM):
+// an unknown name 11001, a name without an IPv4 address 11004, a temporary failure 11002,
+// EAI_SYSTEM the code of its errno, and every other failure 11003 (non-recoverable).
 int SocketErrorCodeFromResolver(int gaiResult, int errnoValue);

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <netinet/in.h>
+
+#include <cstddef>
 #include <string>
 
 #include "SocketApi.h"
 
 // A blocking IPv4 TCP client: connect, send one line, read until the server closes, disconnect.
-// Every failure is raised as one of the exceptions in IdExceptions.h.
+// Every failure is raised as one of the exceptions in IdExceptions.h, with its Windows Sockets
+// code where the socket layer gave one. The first client created starts the process-wide socket
+// layer.
 class TIdTCPClient {
 public:
     explicit TIdTCPClient(SocketApi& api = SystemSocketApi());
@@ -14,27 +19,47 @@ public:
     TIdTCPClient(const TIdTCPClient&) = delete;
     TIdTCPClient& operator=(const TIdTCPClient&) = delete;
 
+    // The server: "LOCALHOST", a dotted IPv4 address or a name for the resolver.
     const std::string& Host() const { return host_; }
     void SetHost(std::string host) { host_ = std::move(host); }
     int Port() const { return port_; }
     void SetPort(int port) { port_ = port; }
-    // Longest wait for the next data or the close, in milliseconds; 0 waits without limit.
+    // Longest wait for the next data or the close, in milliseconds; 0 (or less) waits without
+    // limit. Each wait gets the whole time anew.
     int ReadTimeout() const { return readTimeout_; }
     void SetReadTimeout(int milliseconds) { readTimeout_ = milliseconds; }
 
     bool Connected() const { return fd_ >= 0; }
 
+    // Opens a new connection to Host and Port, with the system's own limit for the attempt.
+    // On failure the new socket is shut down and closed before the exception leaves, and nothing
+    // has been sent. Raises EIdAlreadyConnected while connected.
     void Connect();
-    // Sends text followed by CR LF.
+    // Sends text followed by CR LF in one send, the rest again until every byte has gone.
+    // Raises EIdConnClosedGracefully when the system takes no byte.
     void WriteLn(const std::string& text);
-    // Every byte the server sends until it closes the connection.
+    // Every byte the server sends until it closes the connection; the socket is closed then.
+    // Raises EIdReadTimeout when a wait passes without data or close, EIdSocketError for a
+    // receive error (10053 and 10058 close the socket first).
     std::string ReadUntilClose();
     // Closes the connection if one is open; never fails.
     void Disconnect() noexcept;
 
+    // WriteLn and ReadUntilClose without a connection raise EIdSocketError with this code.
+    static constexpr int NotConnectedCode = 10057;
     static constexpr std::size_t RecvBufferSize = 32768;
 
 private:
+    void RequireConnection() const;
+    void BindToAnyAddress(int fd);
+    sockaddr_in ServerAddress();
+    void ConnectTo(int fd, const sockaddr_in& server);
+    void AwaitConnection(int fd);
+    void WaitForData();
+    std::size_t ReceiveInto(std::string& reply);
+    std::size_t Receive(char* buffer, std::size_t size);
+    void ShutdownAndClose(int fd) noexcept;
+
     SocketApi& api_;
     std::string host_;
     int port_ = 0;

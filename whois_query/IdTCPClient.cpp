@@ -1,0 +1,219 @@
+#include "IdTCPClient.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "HostAddress.h"
+#include "IdExceptions.h"
+#include "Prefault.h"
+
+namespace {
+
+// The socket layer is shared by the whole process and started by the first client created.
+// POSIX sockets come with the C library and need neither loading nor a start-up call, so here
+// the start consists of passing the once-flag; the start-up failures EIdWS2StubError and
+// EIdStackInitializationFailed have no cause to arise on this platform.
+void StartSocketLayer() {
+    static std::once_flag started;
+    std::call_once(started, [] {});
+}
+
+[[noreturn]] void ThrowSocketError(int errnoValue) {
+    throw EIdSocketError(SocketErrorCodeFromErrno(errnoValue));
+}
+
+}  // namespace
+
+TIdTCPClient::TIdTCPClient(SocketApi& api) : api_(api) {
+    StartSocketLayer();
+}
+
+TIdTCPClient::~TIdTCPClient() {
+    Disconnect();
+}
+
+void TIdTCPClient::Connect() {
+    if (Connected()) throw EIdAlreadyConnected();
+    int fd = api_.Socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw EIdInvalidSocket();
+    try {
+        BindToAnyAddress(fd);
+        ConnectTo(fd, ServerAddress());
+    } catch (...) {
+        ShutdownAndClose(fd);
+        throw;
+    }
+    fd_ = fd;
+}
+
+void TIdTCPClient::BindToAnyAddress(int fd) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    local.sin_port = 0;
+    if (api_.Bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0) return;
+    int error = errno;
+    if (error == EADDRINUSE) throw EIdCouldNotBindSocket();
+    ThrowSocketError(error);
+}
+
+sockaddr_in TIdTCPClient::ServerAddress() {
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<std::uint16_t>(port_));
+    if (std::optional<std::uint32_t> literal = LiteralHostAddress(host_)) {
+        server.sin_addr.s_addr = htonl(*literal);
+        return server;
+    }
+
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    int result = api_.GetAddrInfo(host_.c_str(), nullptr, &hints, &found);
+    if (result != 0) throw EIdSocketError(SocketErrorCodeFromResolver(result, errno));
+    // Only the first address is tried, as with the classic resolver.
+    server.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    api_.FreeAddrInfo(found);
+    return server;
+}
+
+void TIdTCPClient::ConnectTo(int fd, const sockaddr_in& server) {
+    if (api_.Connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) return;
+    int error = errno;
+    if (error != EINTR) ThrowSocketError(error);
+    // An interrupted connect goes on in the background, and calling connect again would only
+    // report EALREADY; its outcome shows as writability and the socket's pending error.
+    AwaitConnection(fd);
+}
+
+void TIdTCPClient::AwaitConnection(int fd) {
+    pollfd entry{fd, POLLOUT, 0};
+    while (api_.Poll(&entry, 1, -1) < 0) {
+        int error = errno;
+        if (error != EINTR) ThrowSocketError(error);
+    }
+    int pending = 0;
+    socklen_t length = sizeof pending;
+    if (api_.GetSockOpt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) != 0) pending = errno;
+    if (pending != 0) ThrowSocketError(pending);
+}
+
+void TIdTCPClient::RequireConnection() const {
+    if (!Connected()) throw EIdSocketError(NotConnectedCode);
+}
+
+void TIdTCPClient::WriteLn(const std::string& text) {
+    RequireConnection();
+    const std::string line = text + "\r\n";
+    std::size_t sent = 0;
+    while (sent < line.size()) {
+        ssize_t n = api_.Send(fd_, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            throw EIdConnClosedGracefully();
+        } else if (int error = errno; error != EINTR) {
+            ThrowSocketError(error);
+        }
+    }
+}
+
+std::string TIdTCPClient::ReadUntilClose() {
+    RequireConnection();
+    std::string reply;
+    for (;;) {
+        WaitForData();
+        if (ReceiveInto(reply) == 0) {
+            Disconnect();
+            return reply;
+        }
+    }
+}
+
+void TIdTCPClient::WaitForData() {
+    using Clock = std::chrono::steady_clock;
+    const bool limited = readTimeout_ > 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(readTimeout_);
+    for (;;) {
+        int timeoutMs = -1;
+        if (limited) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        pollfd entry{fd_, POLLIN, 0};
+        int ready = api_.Poll(&entry, 1, timeoutMs);
+        if (ready > 0) return;
+        // A signal keeps the deadline of this wait; any other failure of the wait counts as
+        // the time passing.
+        if (ready < 0 && errno == EINTR) continue;
+        throw EIdReadTimeout();
+    }
+}
+
+namespace {
+
+// Moves the reply into a buffer of the given capacity, the pages for the copy mapped in one go.
+void GrowReply(std::string& reply, std::size_t capacity) {
+    std::string larger;
+    larger.reserve(capacity);
+    PrefaultForWriting(larger.data(), reply.size());
+    larger.append(reply);
+    reply.swap(larger);
+}
+
+}  // namespace
+
+// Receives the next piece straight into the spare capacity of the reply, never past it, so that
+// most bytes arrive without an extra copy. The first piece, and a piece that finds the reply
+// full, go through a buffer beside it instead: a short answer then gets a reply of about its own
+// size, and a reply that ends right at its capacity is not grown merely to learn of the close.
+// Capacities are powers of two, so growth is geometric and a reply of such a size fills its
+// capacity exactly.
+std::size_t TIdTCPClient::ReceiveInto(std::string& reply) {
+    const std::size_t size = reply.size();
+    const std::size_t room = std::min(reply.capacity() - size, RecvBufferSize);
+    if (size == 0 || room == 0) {
+        char piece[RecvBufferSize];
+        std::size_t got = Receive(piece, sizeof piece);
+        if (size + got > reply.capacity()) GrowReply(reply, std::bit_ceil(size + got));
+        reply.append(piece, got);
+        return got;
+    }
+    PrefaultForWriting(reply.data() + size, room);
+    reply.resize(size + room);
+    std::size_t got = Receive(reply.data() + size, room);
+    reply.resize(size + got);
+    return got;
+}
+
+std::size_t TIdTCPClient::Receive(char* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = api_.Recv(fd_, buffer, size, 0);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        int error = errno;
+        if (error == EINTR) continue;
+        int code = SocketErrorCodeFromErrno(error);
+        // The connection is gone for good with these two; drop the socket at once.
+        if (code == 10053 || code == 10058) Disconnect();
+        throw EIdSocketError(code);
+    }
+}
+
+void TIdTCPClient::Disconnect() noexcept {
+    if (!Connected()) return;
+    ShutdownAndClose(fd_);
+    fd_ = -1;
+}
+
+void TIdTCPClient::ShutdownAndClose(int fd) noexcept {
+    api_.Shutdown(fd, SHUT_WR);
+    api_.Close(fd);
+}
