@@ -37,7 +37,7 @@ std::string ChooseWhoisHost(const std::string& searchText, const std::string& cu
 
 MemoReply ReplyForMemo(std::string reply) {
     if (IsUtf8WithNonAscii(reply)) return {std::move(reply), true};
-    return {ConvertTextCode(reply, tcShiftJis), false};
+    return {ConvertTextCode(std::move(reply), tcShiftJis), false};
 }
 
 void RunLookup(LookupWindow& window) {

@@ -1,0 +1,64 @@
+// Shift_JIS to EUC-JP. ASCII runs are copied and runs of double-byte characters converted a
+// block at a time; half-width katakana and the end of the text go byte by byte.
+
+#include "block.h"
+#include "build_text.h"
+#include "converters.h"
+#include "pair_arithmetic.h"
+
+namespace jconvert::detail {
+
+std::size_t ShiftJisToEucInto(const unsigned char* text, std::size_t length, unsigned char* out) noexcept
+{
+    constexpr unsigned char Ss2 = 0x8E;
+    std::size_t p = 0;
+    std::size_t o = 0;
+    while (p < length) {
+        if (p + BlockSize <= length) {
+            // The whole block is written; only the bytes of the run at its start count.
+            const __m128i block = LoadBlock(text + p);
+            const unsigned high = BytesFrom0x80(block);
+            std::size_t taken = 0;
+            if ((high & 1) == 0) {
+                StoreBlock(out + o, block);
+                taken = BytesBefore(high);
+            } else {
+                const unsigned leadBytes = high & ~BytesWithin(block, 0xA1, 0xDF);
+                taken = BytesBefore(~leadBytes & EvenBytes);
+                StoreBlock(out + o, _mm_or_si128(JisOfShiftJisPairs(block), Splat(0x80)));
+            }
+            if (taken > 0) {
+                p += taken;
+                o += taken;
+                continue;
+            }
+        }
+        const unsigned char c = text[p];
+        if (c < 0x80) {
+            out[o++] = c;
+            p += 1;
+        } else if (0xA1 <= c && c <= 0xDF) {
+            out[o++] = Ss2;
+            out[o++] = c;
+            p += 1;
+        } else if (p + 1 == length) {
+            // A lone lead byte at the end is kept.
+            out[o++] = c;
+            p += 1;
+        } else {
+            const BytePair pair = JisOfShiftJis(c, text[p + 1]);
+            out[o++] = pair.first | 0x80;
+            out[o++] = pair.second | 0x80;
+            p += 2;
+        }
+    }
+    return o;
+}
+
+} // namespace jconvert::detail
+
+std::string ShiftJisToEuc(const std::string& text)
+{
+    using namespace jconvert::detail;
+    return BuildText(text, ShiftJisToEucBound(text.size()), ShiftJisToEucInto);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Half-width katakana 0xA0-0xDF and the full-width JIS X 0208 characters that stand for
+// them, with the forms that take a voiced (DE) or semi-voiced (DF) sound mark. A merged cell
+// of 0 means that the katakana takes no such mark.
+
+#include <string>
+#include <vector>
+
+struct KanaRow {
+    unsigned char byte;
+    unsigned char row;
+    unsigned char cell;
+    const char* fullWidth;
+    unsigned char voicedCell;
+    const char* voiced;
+    unsigned char semiVoicedCell;
+    const char* semiVoiced;
+};
+
+inline const std::vector<KanaRow>& KanaRows()
+{
+    static const std::vector<KanaRow> rows = {
+        {0xA0, 0x25, 0x00, "", 0, "", 0, ""},
+        {0xA1, 0x21, 0x23, "。", 0, "", 0, ""},
+        {0xA2, 0x21, 0x56, "「", 0, "", 0, ""},
+        {0xA3, 0x21, 0x57, "」", 0, "", 0, ""},
+        {0xA4, 0x21, 0x22, "、", 0, "", 0, ""},
+        {0xA5, 0x21, 0x26, "・", 0, "", 0, ""},
+        {0xA6, 0x25, 0x72, "ヲ", 0, "", 0, ""},
+        {0xA7, 0x25, 0x21, "ァ", 0, "", 0, ""},
+        {0xA8, 0x25, 0x23, "ィ", 0, "", 0, ""},
+        {0xA9, 0x25, 0x25, "ゥ", 0, "", 0, ""},
+        {0xAA, 0x25, 0x27, "ェ", 0, "", 0, ""},
+        {0xAB, 0x25, 0x29, "ォ", 0, "", 0, ""},
+        {0xAC, 0x25, 0x63, "ャ", 0, "", 0, ""},
+        {0xAD, 0x25, 0x65, "ュ", 0, "", 0, ""},
+        {0xAE, 0x25, 0x67, "ョ", 0, "", 0, ""},
+        {0xAF, 0x25, 0x43, "ッ", 0, "", 0, ""},
+        {0xB0, 0x21, 0x3C, "ー", 0, "", 0, ""},
+        {0xB1, 0x25, 0x22, "ア", 0, "", 0, ""},
+        {0xB2, 0x25, 0x24, "イ", 0, "", 0, ""},
+        {0xB3, 0x25, 0x26, "ウ", 0x74, "ヴ", 0, ""},
+        {0xB4, 0x25, 0x28, "エ", 0, "", 0, ""},
+        {0xB5, 0x25, 0x2A, "オ", 0, "", 0, ""},
+        {0xB6, 0x25, 0x2B, "カ", 0x2C, "ガ", 0, ""},
+        {0xB7, 0x25, 0x2D, "キ", 0x2E, "ギ", 0, ""},
+        {0xB8, 0x25, 0x2F, "ク", 0x30, "グ", 0, ""},
+        {0xB9, 0x25, 0x31, "ケ", 0x32, "ゲ", 0, ""},
+        {0xBA, 0x25, 0x33, "コ", 0x34, "ゴ", 0, ""},
+        {0xBB, 0x25, 0x35, "サ", 0x36, "ザ", 0, ""},
+        {0xBC, 0x25, 0x37, "シ", 0x38, "ジ", 0, ""},
+        {0xBD, 0x25, 0x39, "ス", 0x3A, "ズ", 0, ""},
+        {0xBE, 0x25, 0x3B, "セ", 0x3C, "ゼ", 0, ""},
+        {0xBF, 0x25, 0x3D, "ソ", 0x3E, "ゾ", 0, ""},
+        {0xC0, 0x25, 0x3F, "タ", 0x40, "ダ", 0, ""},
+        {0xC1, 0x25, 0x41, "チ", 0x42, "ヂ", 0, ""},
+        {0xC2, 0x25, 0x44, "ツ", 0x45, "ヅ", 0, ""},
+        {0xC3, 0x25, 0x46, "テ", 0x47, "デ", 0, ""},
+        {0xC4, 0x25, 0x48, "ト", 0x49, "ド", 0, ""},
+        {0xC5, 0x25, 0x4A, "ナ", 0, "", 0, ""},
+        {0xC6, 0x25, 0x4B, "ニ", 0, "", 0, ""},
+        {0xC7, 0x25, 0x4C, "ヌ", 0, "", 0, ""},
+        {0xC8, 0x25, 0x4D, "ネ", 0, "", 0, ""},
+        {0xC9, 0x25, 0x4E, "ノ", 0, "", 0, ""},
+        {0xCA, 0x25, 0x4F, "ハ", 0x50, "バ", 0x51, "パ"},
+        {0xCB, 0x25, 0x52, "ヒ", 0x53, "ビ", 0x54, "ピ"},
+        {0xCC, 0x25, 0x55, "フ", 0x56, "ブ", 0x57, "プ"},
+        {0xCD, 0x25, 0x58, "ヘ", 0x59, "ベ", 0x5A, "ペ"},
+        {0xCE, 0x25, 0x5B, "ホ", 0x5C, "ボ", 0x5D, "ポ"},
+        {0xCF, 0x25, 0x5E, "マ", 0, "", 0, ""},
+        {0xD0, 0x25, 0x5F, "ミ", 0, "", 0, ""},
+        {0xD1, 0x25, 0x60, "ム", 0, "", 0, ""},
+        {0xD2, 0x25, 0x61, "メ", 0, "", 0, ""},
+        {0xD3, 0x25, 0x62, "モ", 0, "", 0, ""},
+        {0xD4, 0x25, 0x64, "ヤ", 0, "", 0, ""},
+        {0xD5, 0x25, 0x66, "ユ", 0, "", 0, ""},
+        {0xD6, 0x25, 0x68, "ヨ", 0, "", 0, ""},
+        {0xD7, 0x25, 0x69, "ラ", 0, "", 0, ""},
+        {0xD8, 0x25, 0x6A, "リ", 0, "", 0, ""},
+        {0xD9, 0x25, 0x6B, "ル", 0, "", 0, ""},
+        {0xDA, 0x25, 0x6C, "レ", 0, "", 0, ""},
+        {0xDB, 0x25, 0x6D, "ロ", 0, "", 0, ""},
+        {0xDC, 0x25, 0x6F, "ワ", 0, "", 0, ""},
+        {0xDD, 0x25, 0x73, "ン", 0, "", 0, ""},
+        {0xDE, 0x21, 0x2B, "゛", 0, "", 0, ""},
+        {0xDF, 0x21, 0x2C, "゜", 0, "", 0, ""},
+    };
+    return rows;
+}
+
+// The JIS X 0208 pair for the katakana whose low seven bits are index, with mark (0xDE, 0xDF
+// or anything else) after it; merged tells whether the mark went into the pair. Outside
+// 0x20-0x5F the pair is 25 and the index itself.
+inline std::string ReferenceKanaPair(unsigned char index, int mark, bool& merged)
+{
+    merged = false;
+    if (index < 0x20 || index > 0x5F) {
+        return {char(0x25), char(index)};
+    }
+    const KanaRow& row = KanaRows()[index - 0x20];
+    if (mark == 0xDE && row.voicedCell != 0) {
+        merged = true;
+        return {char(row.row), char(row.voicedCell)};
+    }
+    if (mark == 0xDF && row.semiVoicedCell != 0) {
+        merged = true;
+        return {char(row.row), char(row.semiVoicedCell)};
+    }
+    return {char(row.row), char(row.cell)};
+}
