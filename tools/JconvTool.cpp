@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
         Converter converter = DirectConverter(*options.from, *options.to);
         output = converter ? converter(input.bytes) : std::move(input.bytes);
     } else {
-        output = ConvertTextCode(input.bytes, *options.to);
+        output = ConvertTextCode(std::move(input.bytes), *options.to);
     }
     if (!WriteWhole(STDOUT_FILENO, output)) {
         std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(errno));
