@@ -1,0 +1,196 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LoopbackServer.h"
+#include "Memo.h"
+#include "MessageBoxRecorder.h"
+#include "SocketApi.h"
+#include "U_main.h"
+#include "window_children.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Script = std::vector<LoopbackServer::Step>;
+
+// The system's own calls, but a resolver that knows no name; and a look at the window from
+// inside the query, while it blocks the thread.
+class TestSocketApi : public SocketApi {
+public:
+    int resolverResult = EAI_NONAME;
+    int resolverErrno = 0;
+    std::function<void()> onConnect;
+
+    int GetAddrInfo(const char*, const char*, const addrinfo*, addrinfo**) override {
+        errno = resolverErrno;
+        return resolverResult;
+    }
+    int Connect(int fd, const sockaddr* address, socklen_t length) override {
+        if (onConnect) onConnect();
+        return SocketApi::Connect(fd, address, length);
+    }
+};
+
+class WindowLookupTest : public ::testing::Test {
+protected:
+    WindowLookupTest() {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(&autoBox, Qt::LeftButton);
+        server.setText(QStringLiteral("127.0.0.1"));
+        form.IdWhois1().SetPort(loopback.Port());
+        form.IdWhois1().SetReadTimeout(300);
+    }
+
+    void LookUp(const QString& name) {
+        search.setText(name);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+
+    TestSocketApi socketApi;
+    LoopbackServer loopback{{}};
+    TForm1 form{socketApi};
+    TMemo& memo = Child<TMemo>(form, "Memo1");
+    QLineEdit& server = Child<QLineEdit>(form, "E_server");
+    QLineEdit& search = Child<QLineEdit>(form, "E_serch");
+    QPushButton& button = Child<QPushButton>(form, "Button1");
+    QCheckBox& autoBox = Child<QCheckBox>(form, "C_auto");
+};
+
+struct Reply {
+    const char* code;
+    std::string bytes;
+};
+
+// "日本語ドメイン: 例え.jp" CR LF "登録者" LF "東京都" CR in each code.
+const Reply JapaneseReplies[] = {
+    {"JIS",
+     "\x1b\x24\x42\x46\x7c\x4b\x5c\x38\x6c\x25\x49\x25\x61\x25\x24\x25\x73\x1b\x28\x42: "
+     "\x1b\x24\x42\x4e\x63\x24\x28\x1b\x28\x42.jp\r\n\x1b\x24\x42\x45\x50\x4f\x3f\x3c\x54"
+     "\x1b\x28\x42\n\x1b\x24\x42\x45\x6c\x35\x7e\x45\x54\x1b\x28\x42\r"},
+    {"EUC-JP",
+     "\xc6\xfc\xcb\xdc\xb8\xec\xa5\xc9\xa5\xe1\xa5\xa4\xa5\xf3: \xce\xe3\xa4\xa8.jp\r\n"
+     "\xc5\xd0\xcf\xbf\xbc\xd4\n\xc5\xec\xb5\xfe\xc5\xd4\r"},
+    {"Shift_JIS",
+     "\x93\xfa\x96\x7b\x8c\xea\x83\x68\x83\x81\x83\x43\x83\x93: \x97\xe1\x82\xa6.jp\r\n"
+     "\x93\x6f\x98\x5e\x8e\xd2\n\x93\x8c\x8b\x9e\x93\x73\r"},
+    {"UTF-8", "日本語ドメイン: 例え.jp\r\n登録者\n東京都\r"},
+};
+
+TEST_F(WindowLookupTest, JapaneseRepliesShowAsTheirCharactersLineByLine) {
+    for (std::size_t i = 0; i < std::size(JapaneseReplies); ++i) {
+        SCOPED_TRACE(JapaneseReplies[i].code);
+        loopback.SetScript({LoopbackServer::Send(JapaneseReplies[i].bytes)});
+        LookUp(QStringLiteral("example.jp"));
+        EXPECT_EQ(loopback.WaitForQuery(i), "example.jp\r\n");
+        EXPECT_EQ(memo.toPlainText(), u"日本語ドメイン: 例え.jp\n登録者\n東京都\n");
+    }
+}
+
+TEST_F(WindowLookupTest, ReplyShowsUpToItsZeroByte) {
+    loopback.SetScript({LoopbackServer::Send("Domain: example.jp\nStatus: Active\0hidden"s)});
+    LookUp(QStringLiteral("example.jp"));
+    EXPECT_EQ(memo.toPlainText(), u"Domain: example.jp\nStatus: Active");
+}
+
+TEST_F(WindowLookupTest, SerchingIsOnScreenWhileTheQueryBlocks) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QString shownDuringQuery;
+    int paintsBeforeQuery = 0;
+    socketApi.onConnect = [&] {
+        shownDuringQuery = memo.toPlainText();
+        paintsBeforeQuery = counter.paints;
+    };
+    loopback.SetScript({LoopbackServer::Send("done\n")});
+    memo.SetText("previous reply");
+    QCoreApplication::processEvents();
+    memo.viewport()->installEventFilter(&counter);
+
+    LookUp(QStringLiteral("example.jp"));
+    EXPECT_EQ(shownDuringQuery, u"serching\n");
+    EXPECT_GE(paintsBeforeQuery, 1);
+    EXPECT_EQ(memo.toPlainText(), u"done\n");
+}
+
+struct Failure {
+    const char* what;
+    const char* serverText;
+    Script script;
+    int resolverResult;
+    int resolverErrno;
+    qsizetype memoLimit;
+    QString shown;
+};
+
+TEST_F(WindowLookupTest, FailedLookupIsReportedAndTheWindowWorksOn) {
+    const Failure failures[] = {
+        {"no reply in time", "127.0.0.1", {LoopbackServer::StayOpen()}, 0, 0,
+         TMemo::DefaultMaxCharacters, QStringLiteral("Read Timeout.")},
+        {"unknown host", "unknown-host.test", {}, EAI_NONAME, 0, TMemo::DefaultMaxCharacters,
+         QStringLiteral("Socket Error # 11001\r\nHost not found.")},
+        {"socket error without text", "unknown-host.test", {}, EAI_SYSTEM, EIO,
+         TMemo::DefaultMaxCharacters, QStringLiteral("Socket Error # 20005\r\n")},
+        {"reply over the memo's limit", "127.0.0.1",
+         {LoopbackServer::Send(std::string(200, 'x'))}, 0, 0, 100,
+         QStringLiteral("文字列の大きさがメモの制限を越えました.")},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        MessageBoxRecorder recorder;
+        loopback.SetScript(failure.script);
+        socketApi.resolverResult = failure.resolverResult;
+        socketApi.resolverErrno = failure.resolverErrno;
+        memo.SetMaxCharacters(failure.memoLimit);
+        server.setText(QString::fromLatin1(failure.serverText));
+
+        LookUp(QStringLiteral("example.jp"));
+        ASSERT_EQ(recorder.Boxes().size(), 1u);
+        EXPECT_EQ(recorder.Boxes()[0].text, failure.shown);
+        EXPECT_EQ(recorder.Boxes()[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(recorder.Boxes()[0].caption, u"Tovrel's GUI WHOIS Client");
+        EXPECT_EQ(memo.toPlainText(), u"serching\n");
+
+        memo.SetMaxCharacters(TMemo::DefaultMaxCharacters);
+        server.setText(QStringLiteral("127.0.0.1"));
+        loopback.SetScript({LoopbackServer::Send("works again\n")});
+        LookUp(QStringLiteral("example.jp"));
+        EXPECT_EQ(memo.toPlainText(), u"works again\n");
+        EXPECT_EQ(recorder.Boxes().size(), 1u);
+    }
+}
+
+TEST_F(WindowLookupTest, InputMessagesWithTheTitleAsCaption) {
+    MessageBoxRecorder recorder;
+    memo.SetText("previous reply");
+    LookUp(QStringLiteral(" \t "));
+    EXPECT_TRUE(search.text().isEmpty());
+    server.setText(QStringLiteral("  "));
+    LookUp(QStringLiteral("example.jp"));
+
+    ASSERT_EQ(recorder.Boxes().size(), 2u);
+    EXPECT_EQ(recorder.Boxes()[0].text, u"Enter Serch Domain");
+    EXPECT_EQ(recorder.Boxes()[1].text, u"Enter Whois Server");
+    for (const RecordedBox& box : recorder.Boxes()) {
+        EXPECT_EQ(box.caption, u"Tovrel's GUI WHOIS Client");
+        EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+        EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
+    }
+    EXPECT_EQ(memo.toPlainText(), u"previous reply");
+}
+
+}  // namespace

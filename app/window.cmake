@@ -1,0 +1,29 @@
+# The main window and the program around it, with what installs them. Included from this
+# folder's CMakeLists.txt when the window is built.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+
+add_library(main_window STATIC U_main.cpp U_main.h U_main.ui Program.cpp)
+set_target_properties(main_window PROPERTIES AUTOMOC ON AUTOUIC ON)
+target_include_directories(main_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(main_window PRIVATE TOVREL_VERSION="${PROJECT_VERSION}")
+target_link_libraries(main_window
+  PUBLIC gui_layer lookup_command whois_query
+  PRIVATE tovrel_build_settings)
+
+add_executable(tovrel-whois main.cpp)
+target_link_libraries(tovrel-whois PRIVATE main_window tovrel_build_settings)
+
+install(TARGETS tovrel-whois RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/tovrel-whois.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/tovrel-whois.xpm
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+# The window's tests, on Qt's offscreen platform.
+tovrel_add_test(window_form_test
+  SOURCES tests/window_form_test.cpp tests/window_program_setup.cpp
+  LIBS main_window gui_test_support
+  ENV QT_QPA_PLATFORM=offscreen)
+tovrel_add_test(window_lookup_test
+  SOURCES tests/window_lookup_test.cpp tests/window_program_setup.cpp
+  LIBS main_window gui_test_support loopback_server
+  ENV QT_QPA_PLATFORM=offscreen)
