@@ -1,6 +1,8 @@
 // Query of a 64 MiB reply over loopback against plain recv loops reading the same server: one
 // that only counts the bytes (what the socket delivers) and one that keeps them in a growing
-// string (what any client that returns the reply must at least do).
+// string (what any client that returns the reply must at least do). The loops receive at most
+// as many bytes per call as the client does, so that they differ from it only in what they do
+// with the bytes.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchText.h"
+#include "IdTCPClient.h"
 #include "IdWhois.h"
 #include "ReplyServer.h"
 #include "SummaryReporter.h"
@@ -62,7 +65,7 @@ void RecvLoop(benchmark::State& state) {
     std::size_t received = 0;
     for (auto _ : state) {
         int fd = ConnectAndAsk(Server().Port());
-        static char buffer[1 << 16];
+        static char buffer[TIdTCPClient::RecvBufferSize];
         received = 0;
         for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) received += static_cast<std::size_t>(n);
         close(fd);
@@ -74,7 +77,7 @@ void RecvLoopIntoString(benchmark::State& state) {
     std::size_t received = 0;
     for (auto _ : state) {
         int fd = ConnectAndAsk(Server().Port());
-        char buffer[1 << 16];
+        char buffer[TIdTCPClient::RecvBufferSize];
         std::string reply;
         for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
         close(fd);

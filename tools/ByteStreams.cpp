@@ -6,9 +6,19 @@
 
 #include <cerrno>
 
+#include "HugePages.h"
+
 namespace {
 
 constexpr std::size_t FirstReadSize = 1 << 16;
+
+// Sizes the buffer for the reads to come; a large one is advised to use huge pages before the
+// fill of resize first writes it.
+void Enlarge(std::string& bytes, std::size_t size) {
+    bytes.reserve(size);
+    AdviseHugePages(bytes.data(), size);
+    bytes.resize(size);
+}
 
 }  // namespace
 
@@ -31,10 +41,10 @@ ReadResult ReadWholeDescriptor(int fd) {
 
     ReadResult result;
     std::string& bytes = result.bytes;
-    bytes.resize(capacity);
+    Enlarge(bytes, capacity);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) Enlarge(bytes, bytes.size() * 2);
         ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "HostAddress.h"
+#include "HugePages.h"
 #include "IdExceptions.h"
 #include "Prefault.h"
 
@@ -164,6 +165,7 @@ namespace {
 void GrowReply(std::string& reply, std::size_t capacity) {
     std::string larger;
     larger.reserve(capacity);
+    AdviseHugePages(larger.data(), capacity);
     PrefaultForWriting(larger.data(), reply.size());
     larger.append(reply);
     reply.swap(larger);
