@@ -65,4 +65,26 @@ inline std::size_t BytesBefore(unsigned marked) noexcept
     return static_cast<std::size_t>(std::countr_zero(marked));
 }
 
+// Copies the run of bytes below 0x80 at the start of from, of at most available bytes, and
+// returns its length. Where a whole block fits it is written entire, bytes past the run
+// included: the converter writes over them next.
+inline std::size_t CopyAsciiRun(const unsigned char* from, std::size_t available, unsigned char* to) noexcept
+{
+    std::size_t n = 0;
+    while (n + BlockSize <= available) {
+        const __m128i block = LoadBlock(from + n);
+        StoreBlock(to + n, block);
+        const std::size_t taken = BytesBefore(BytesFrom0x80(block));
+        n += taken;
+        if (taken < BlockSize) {
+            return n;
+        }
+    }
+    while (n < available && from[n] < 0x80) {
+        to[n] = from[n];
+        n += 1;
+    }
+    return n;
+}
+
 } // namespace jconvert::detail

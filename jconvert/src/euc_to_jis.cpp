@@ -16,24 +16,15 @@ std::size_t EucToJisInto(const unsigned char* text, std::size_t length, unsigned
     std::size_t o = 0;
     while (p < length) {
         const unsigned char c = text[p];
-        const bool wholeBlock = p + BlockSize <= length;
         if (c < 0x80) {
             mode.EnterSingleByte(out, o);
-            if (wholeBlock) {
-                // The whole block is written; only the bytes before the first 8-bit byte count.
-                const __m128i block = LoadBlock(text + p);
-                StoreBlock(out + o, block);
-                const std::size_t taken = BytesBefore(BytesFrom0x80(block));
-                p += taken;
-                o += taken;
-            } else {
-                out[o++] = c;
-                p += 1;
-            }
+            const std::size_t taken = CopyAsciiRun(text + p, length - p, out + o);
+            p += taken;
+            o += taken;
             continue;
         }
         mode.EnterDoubleByte(out, o);
-        if (wholeBlock) {
+        if (p + BlockSize <= length) {
             // Pairs whose first byte is from 0x80 up but not SS2, the second byte whatever it is.
             const __m128i block = LoadBlock(text + p);
             const unsigned firstBytes = BytesFrom0x80(block) & ~BytesEqual(block, Ss2);

@@ -14,28 +14,27 @@ std::size_t EucToShiftJisInto(const unsigned char* text, std::size_t length, uns
     std::size_t p = 0;
     std::size_t o = 0;
     while (p < length) {
+        const unsigned char c = text[p];
+        if (c < 0x80) {
+            const std::size_t taken = CopyAsciiRun(text + p, length - p, out + o);
+            p += taken;
+            o += taken;
+            continue;
+        }
         if (p + BlockSize <= length) {
-            // The whole block is written; only the bytes of the run at its start count.
+            // Pairs whose first byte is from 0x81 to 0xFE but not SS2, the second byte whatever it is.
             const __m128i block = LoadBlock(text + p);
-            const unsigned high = BytesFrom0x80(block);
-            std::size_t taken = 0;
-            if ((high & 1) == 0) {
-                StoreBlock(out + o, block);
-                taken = BytesBefore(high);
-            } else {
-                const unsigned firstBytes = BytesWithin(block, 0x81, 0xFE) & ~BytesEqual(block, Ss2);
-                taken = BytesBefore(~firstBytes & EvenBytes);
-                StoreBlock(out + o, ShiftJisOfJisPairs(_mm_and_si128(block, Splat(0x7F))));
-            }
+            const unsigned firstBytes = BytesWithin(block, 0x81, 0xFE) & ~BytesEqual(block, Ss2);
+            const std::size_t taken = BytesBefore(~firstBytes & EvenBytes);
             if (taken > 0) {
+                StoreBlock(out + o, ShiftJisOfJisPairs(_mm_and_si128(block, Splat(0x7F))));
                 p += taken;
                 o += taken;
                 continue;
             }
         }
-        const unsigned char c = text[p];
-        if (c <= 0x80 || c == 0xFF || p + 1 == length) {
-            // A single byte, or a lone first byte or SS2 at the end, which is kept.
+        if (c == 0x80 || c == 0xFF || p + 1 == length) {
+            // 0x80 and 0xFF, and a lone first byte or SS2 at the end, are kept.
             out[o++] = c;
             p += 1;
         } else if (c == Ss2) {

@@ -4,6 +4,7 @@
 #include "block.h"
 #include "build_text.h"
 #include "converters.h"
+#include "jis_input_mode.h"
 
 namespace jconvert::detail {
 namespace {
@@ -24,32 +25,24 @@ __m128i EucOfJisBytes(__m128i block) noexcept
 
 std::size_t JisToEucInto(const unsigned char* text, std::size_t length, unsigned char* out) noexcept
 {
-    constexpr unsigned char Esc = 0x1B;
-    bool doubleByte = false;
+    JisInputMode mode;
     std::size_t p = 0;
     std::size_t o = 0;
     while (p < length) {
         if (text[p] == Esc) {
-            if (p + 3 >= length) {
+            if (!mode.Read(text, length, p)) {
                 break;
             }
-            if (text[p + 1] == '$') {
-                doubleByte = true;
-            } else if (text[p + 1] == '(') {
-                doubleByte = false;
-            }
-            // The byte after the sequence is converted at once below, never tested for ESC.
-            p += 3;
         } else if (p + BlockSize <= length) {
             // The whole block is written; only the bytes before the next ESC count.
             const __m128i block = LoadBlock(text + p);
-            StoreBlock(out + o, doubleByte ? EucOfJisBytes(block) : block);
+            StoreBlock(out + o, mode.DoubleByte() ? EucOfJisBytes(block) : block);
             const std::size_t taken = BytesBefore(BytesEqual(block, Esc));
             p += taken;
             o += taken;
             continue;
         }
-        out[o++] = doubleByte ? EucOfJisByte(text[p]) : text[p];
+        out[o++] = mode.DoubleByte() ? EucOfJisByte(text[p]) : text[p];
         p += 1;
     }
     return o;

@@ -4,33 +4,26 @@
 #include "block.h"
 #include "build_text.h"
 #include "converters.h"
+#include "jis_input_mode.h"
 #include "pair_arithmetic.h"
 
 namespace jconvert::detail {
 
 std::size_t JisToShiftJisInto(const unsigned char* text, std::size_t length, unsigned char* out) noexcept
 {
-    constexpr unsigned char Esc = 0x1B;
-    bool doubleByte = false;
+    JisInputMode mode;
     std::size_t p = 0;
     std::size_t o = 0;
     while (p < length) {
         if (text[p] == Esc) {
-            if (p + 3 >= length) {
+            if (!mode.Read(text, length, p)) {
                 break;
             }
-            if (text[p + 1] == '$') {
-                doubleByte = true;
-            } else if (text[p + 1] == '(') {
-                doubleByte = false;
-            }
-            // The byte after the sequence is converted at once below, never tested for ESC.
-            p += 3;
         } else if (p + BlockSize <= length) {
             // The whole block is written; only the bytes before the next step's ESC count.
             const __m128i block = LoadBlock(text + p);
             std::size_t taken = 0;
-            if (doubleByte) {
+            if (mode.DoubleByte()) {
                 StoreBlock(out + o, ShiftJisOfJisPairs(block));
                 taken = BytesBefore(BytesEqual(block, Esc) & EvenBytes);
             } else {
@@ -41,7 +34,7 @@ std::size_t JisToShiftJisInto(const unsigned char* text, std::size_t length, uns
             o += taken;
             continue;
         }
-        if (doubleByte && p + 1 < length) {
+        if (mode.DoubleByte() && p + 1 < length) {
             const BytePair pair = ShiftJisOfJis(text[p], text[p + 1]);
             out[o++] = pair.first;
             out[o++] = pair.second;

@@ -14,30 +14,26 @@ std::size_t ShiftJisToEucInto(const unsigned char* text, std::size_t length, uns
     std::size_t p = 0;
     std::size_t o = 0;
     while (p < length) {
+        const unsigned char c = text[p];
+        if (c < 0x80) {
+            const std::size_t taken = CopyAsciiRun(text + p, length - p, out + o);
+            p += taken;
+            o += taken;
+            continue;
+        }
         if (p + BlockSize <= length) {
-            // The whole block is written; only the bytes of the run at its start count.
+            // Pairs whose first byte is a lead byte, the trail whatever it is.
             const __m128i block = LoadBlock(text + p);
-            const unsigned high = BytesFrom0x80(block);
-            std::size_t taken = 0;
-            if ((high & 1) == 0) {
-                StoreBlock(out + o, block);
-                taken = BytesBefore(high);
-            } else {
-                const unsigned leadBytes = high & ~BytesWithin(block, 0xA1, 0xDF);
-                taken = BytesBefore(~leadBytes & EvenBytes);
-                StoreBlock(out + o, _mm_or_si128(JisOfShiftJisPairs(block), Splat(0x80)));
-            }
+            const unsigned leadBytes = BytesFrom0x80(block) & ~BytesWithin(block, 0xA1, 0xDF);
+            const std::size_t taken = BytesBefore(~leadBytes & EvenBytes);
             if (taken > 0) {
+                StoreBlock(out + o, _mm_or_si128(JisOfShiftJisPairs(block), Splat(0x80)));
                 p += taken;
                 o += taken;
                 continue;
             }
         }
-        const unsigned char c = text[p];
-        if (c < 0x80) {
-            out[o++] = c;
-            p += 1;
-        } else if (0xA1 <= c && c <= 0xDF) {
+        if (0xA1 <= c && c <= 0xDF) {
             out[o++] = Ss2;
             out[o++] = c;
             p += 1;

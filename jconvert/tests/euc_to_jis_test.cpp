@@ -2,6 +2,7 @@
 #include "fast_path_check.h"
 #include "jconvert.h"
 #include "kana_table.h"
+#include "reference_jis_mode.h"
 #include "src/converters.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,8 @@ std::string ReferenceEucToJis(const std::string& text)
     std::size_t p = 0;
     while (p < text.size()) {
         const unsigned char c = text[p];
-        if (c < 0x80) {
-            if (doubleByte) result += "\x1B(J";
-            doubleByte = false;
-            result += static_cast<char>(c);
-            p += 1;
-            continue;
-        }
-        if (!doubleByte) result += "\x1B$B";
-        doubleByte = true;
-        if (p + 1 == text.size()) {
+        SwitchReferenceMode(result, doubleByte, c >= 0x80);
+        if (c < 0x80 || p + 1 == text.size()) {
             result += static_cast<char>(c);
             p += 1;
         } else if (c == 0x8E) {
@@ -94,9 +87,7 @@ TEST(EucToJis, GrowsAtMostToItsBoundWhenEveryCharacterSwitchesTheMode)
     for (int i = 0; i < 40; ++i) text += Bytes("A4 A2 41");
     text += Bytes("A4");
     using namespace jconvert::detail;
-    const std::string converted = ConvertInExactBuffers(EucToJisInto, EucToJisBound(text.size()), text);
-    EXPECT_EQ(converted.size(), EucToJisBound(text.size()));
-    EXPECT_EQ(converted, EucToJis(text));
+    ExpectToFillItsBound(EucToJisInto, EucToJisBound, EucToJis, text);
 }
 
 TEST(EucToJis, MatchesTheByteByByteConversionOnRandomTexts)

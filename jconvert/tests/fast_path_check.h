@@ -26,6 +26,15 @@ std::string ConvertInExactBuffers(Into into, std::size_t bound, const std::strin
     return std::string(reinterpret_cast<const char*>(output.get()), written);
 }
 
+// A text whose conversion fills its bound exactly, in exact buffers and as a std::string.
+template <class Into, class Convert>
+void ExpectToFillItsBound(Into into, std::size_t (*bound)(std::size_t), Convert convert, const std::string& text)
+{
+    const std::string converted = ConvertInExactBuffers(into, bound(text.size()), text);
+    EXPECT_EQ(converted.size(), bound(text.size()));
+    EXPECT_EQ(converted, convert(text));
+}
+
 // Texts built from pieces: ASCII runs, line ends, escape sequences, runs of double-byte
 // characters of each code, SS2 katakana, single odd bytes and plain noise. Each mix
 // weighs the pieces differently.

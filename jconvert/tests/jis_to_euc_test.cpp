@@ -1,6 +1,7 @@
 #include "conversion_case.h"
 #include "fast_path_check.h"
 #include "jconvert.h"
+#include "reference_jis_mode.h"
 #include "src/converters.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,8 @@ std::string ReferenceJisToEuc(const std::string& text)
     bool doubleByte = false;
     std::size_t p = 0;
     while (p < text.size()) {
+        if (text[p] == 0x1B && !ReadReferenceEscape(text, p, doubleByte)) break;
         unsigned char c = text[p];
-        if (c == 0x1B) {
-            if (p + 3 >= text.size()) break;
-            if (text[p + 1] == 0x24) doubleByte = true;
-            if (text[p + 1] == 0x28) doubleByte = false;
-            p += 3;
-            c = text[p];
-        }
         if (doubleByte && 0x21 <= c && c <= 0x7E) c += 0x80;
         result += static_cast<char>(c);
         p += 1;

@@ -1,6 +1,7 @@
 #include "conversion_case.h"
 #include "fast_path_check.h"
 #include "jconvert.h"
+#include "reference_jis_mode.h"
 #include "src/converters.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,8 @@ std::string ReferenceJisToShiftJis(const std::string& text)
     bool doubleByte = false;
     std::size_t p = 0;
     while (p < text.size()) {
-        unsigned char c = text[p];
-        if (c == 0x1B) {
-            if (p + 3 >= text.size()) break;
-            if (text[p + 1] == 0x24) doubleByte = true;
-            if (text[p + 1] == 0x28) doubleByte = false;
-            p += 3;
-            c = text[p];
-        }
+        if (text[p] == 0x1B && !ReadReferenceEscape(text, p, doubleByte)) break;
+        const unsigned char c = text[p];
         if (doubleByte && p + 1 < text.size()) {
             result += JisPairToShiftJis(c, text[p + 1]);
             p += 2;

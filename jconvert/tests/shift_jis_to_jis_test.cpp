@@ -2,6 +2,7 @@
 #include "fast_path_check.h"
 #include "jconvert.h"
 #include "kana_table.h"
+#include "reference_jis_mode.h"
 #include "src/converters.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,11 @@ std::string ReferenceShiftJisToJis(const std::string& text)
     std::size_t p = 0;
     while (p < text.size()) {
         const unsigned char c = text[p];
+        SwitchReferenceMode(result, doubleByte, c >= 0x80);
         if (c < 0x80) {
-            if (doubleByte) result += "\x1B(J";
-            doubleByte = false;
             result += static_cast<char>(c);
             p += 1;
-            continue;
-        }
-        if (!doubleByte) result += "\x1B$B";
-        doubleByte = true;
-        if (0xA1 <= c && c <= 0xDF) {
+        } else if (0xA1 <= c && c <= 0xDF) {
             bool merged = false;
             result += ReferenceKanaPair(c & 0x7F, p + 1 < text.size() ? static_cast<unsigned char>(text[p + 1]) : -1, merged);
             p += merged ? 2 : 1;
@@ -82,9 +78,7 @@ TEST(ShiftJisToJis, GrowsAtMostToItsBoundWhenEveryCharacterSwitchesTheMode)
     for (int i = 0; i < 40; ++i) text += Bytes("B1 41");
     text += Bytes("B1");
     using namespace jconvert::detail;
-    const std::string converted = ConvertInExactBuffers(ShiftJisToJisInto, ShiftJisToJisBound(text.size()), text);
-    EXPECT_EQ(converted.size(), ShiftJisToJisBound(text.size()));
-    EXPECT_EQ(converted, ShiftJisToJis(text));
+    ExpectToFillItsBound(ShiftJisToJisInto, ShiftJisToJisBound, ShiftJisToJis, text);
 }
 
 TEST(ShiftJisToJis, MatchesTheByteByByteConversionOnRandomTexts)
