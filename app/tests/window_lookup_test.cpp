@@ -13,6 +13,7 @@
 #include "LoopbackServer.h"
 #include "Memo.h"
 #include "MessageBoxRecorder.h"
+#include "PaintCounter.h"
 #include "SocketApi.h"
 #include "U_main.h"
 #include "window_children.h"
@@ -103,13 +104,7 @@ TEST_F(WindowLookupTest, ReplyShowsUpToItsZeroByte) {
 }
 
 TEST_F(WindowLookupTest, SerchingIsOnScreenWhileTheQueryBlocks) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     QString shownDuringQuery;
     int paintsBeforeQuery = 0;
     socketApi.onConnect = [&] {

@@ -9,6 +9,7 @@
 
 #include "Exception.h"
 #include "Memo.h"
+#include "PaintCounter.h"
 
 namespace {
 
@@ -119,13 +120,7 @@ TEST_F(MemoTest, TextOverTheLimitIsRefusedAndTheMemoKept) {
 }
 
 TEST_F(MemoTest, RepaintNowPaintsBeforeReturning) {
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+    PaintCounter counter;
     memo.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
     memo.viewport()->installEventFilter(&counter);
