@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Copies of the bootstrap registries on disk, so that one download serves a day of lookups.
+class BootstrapCache {
+public:
+    // A cache in this folder; an empty folder means no cache (nothing is read or written).
+    explicit BootstrapCache(std::string folder);
+
+    // $XDG_CACHE_HOME/tovrel-whois, or ~/.cache/tovrel-whois when XDG_CACHE_HOME is unset or not an
+    // absolute path; empty when neither gives a folder.
+    static std::string DefaultFolder();
+
+    struct Copy {
+        std::string text;
+        std::time_t saved;  // when it was downloaded
+    };
+
+    // The copy of the registry fetched from url, if one was saved.
+    std::optional<Copy> Read(std::string_view url) const;
+    // Saves text as the copy of url, replacing the old one whole; false when it cannot be written.
+    bool Write(std::string_view url, std::string_view text) const;
+
+    // The file that holds the copy of url: the registry's own file name for IANA's registries,
+    // prefixed with a hash of the URL for any other source.
+    std::string PathFor(std::string_view url) const;
+
+private:
+    std::string folder_;
+};

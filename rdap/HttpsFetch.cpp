@@ -1,0 +1,190 @@
+#include "HttpsFetch.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t MaxBody = 32u << 20;
+constexpr int LongestRetryWait = 10;
+
+struct Transfer {
+    std::string body;
+    std::string reason;
+    std::string retryAfter;
+    bool tooLarge = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::size_t bytes = size * count;
+    if (transfer->body.size() + bytes > MaxBody) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->body.append(data, bytes);
+    return bytes;
+}
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::string(text);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+    return true;
+}
+
+// Headers of every answer arrive here, redirects included; a status line starts a new answer.
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        transfer->body.clear();
+        transfer->retryAfter.clear();
+        std::size_t space = line.find(' ');
+        space = space == std::string_view::npos ? space : line.find(' ', space + 1);
+        transfer->reason = space == std::string_view::npos ? "" : Trimmed(line.substr(space + 1));
+    } else if (StartsWithNoCase(line, "retry-after:")) {
+        transfer->retryAfter = Trimmed(line.substr(std::string_view("retry-after:").size()));
+    }
+    return size * count;
+}
+
+// The system's trust anchors followed by the extra file's, for libcurl's in-memory bundle.
+std::optional<std::string> TrustAnchors(const std::string& extraFile, std::string& error) {
+    std::ifstream extra(extraFile, std::ios::binary);
+    if (!extra) {
+        error = "cannot read the certificate file " + extraFile;
+        return std::nullopt;
+    }
+    std::string bundle;
+    char* systemFile = nullptr;
+    CURL* probe = curl_easy_init();
+    if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile) {
+        std::ifstream system(systemFile, std::ios::binary);
+        bundle.assign(std::istreambuf_iterator<char>(system), {});
+        if (!bundle.empty() && !bundle.ends_with('\n')) bundle += '\n';
+    }
+    if (probe) curl_easy_cleanup(probe);
+    bundle.append(std::istreambuf_iterator<char>(extra), {});
+    return bundle;
+}
+
+void InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlHandle {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct HeaderList {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+HttpsResponse FetchOnce(const std::string& url, const HttpsSettings& settings,
+                        const std::optional<std::string>& anchors, Transfer& transfer) {
+    HttpsResponse response;
+    std::unique_ptr<CURL, CurlHandle> curl(curl_easy_init());
+    if (!curl) {
+        response.error = "cannot start an HTTPS transfer";
+        return response;
+    }
+    std::string accept = "Accept: " + settings.accept;
+    std::unique_ptr<curl_slist, HeaderList> headers(curl_slist_append(nullptr, accept.c_str()));
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "tovrel-whois");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    if (settings.connectTimeoutMs > 0)
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeoutMs));
+    if (settings.totalTimeoutMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.totalTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    curl_blob blob{};
+    if (anchors) {
+        blob.data = const_cast<char*>(anchors->data());
+        blob.len = anchors->size();
+        blob.flags = CURL_BLOB_NOCOPY;
+        curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    }
+
+    CURLcode result = curl_easy_perform(c);
+    char* finalUrl = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
+        response.finalUrl = finalUrl;
+    if (result != CURLE_OK) {
+        if (transfer.tooLarge)
+            response.error = "the answer is larger than 32 MiB";
+        else
+            response.error = errorText[0] ? Trimmed(errorText) : curl_easy_strerror(result);
+        return response;
+    }
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    response.reason = transfer.reason;
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+}  // namespace
+
+int RetryAfterSeconds(const std::string& value, long long now) {
+    if (value.empty()) return 1;
+    long long seconds = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error == std::errc() && end == value.data() + value.size())
+        return static_cast<int>(std::clamp<long long>(seconds, 0, LongestRetryWait));
+    time_t date = curl_getdate(value.c_str(), nullptr);
+    if (date == -1) return 1;
+    return static_cast<int>(std::clamp<long long>(date - now, 0, LongestRetryWait));
+}
+
+HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings) {
+    InitialiseCurlOnce();
+    std::optional<std::string> anchors;
+    if (settings.extraCaFile) {
+        HttpsResponse failed;
+        anchors = TrustAnchors(*settings.extraCaFile, failed.error);
+        if (!anchors) return failed;
+    }
+    Transfer transfer;
+    HttpsResponse response = FetchOnce(url, settings, anchors, transfer);
+    if (response.status == 429 && settings.retryTooManyRequests) {
+        auto now = std::chrono::system_clock::now().time_since_epoch();
+        int wait = RetryAfterSeconds(transfer.retryAfter,
+                                     std::chrono::duration_cast<std::chrono::seconds>(now).count());
+        std::this_thread::sleep_for(std::chrono::seconds(wait));
+        Transfer again;
+        response = FetchOnce(url, settings, anchors, again);
+    }
+    return response;
+}

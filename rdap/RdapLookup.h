@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HttpsFetch.h"
+#include "RdapBootstrapSource.h"
+#include "RdapQuery.h"
+
+struct RdapSettings {
+    // Where dns.json, ipv4.json, ipv6.json and asn.json are found (https:// only).
+    std::string bootstrapBase = DefaultBootstrapBase;
+    // The bootstrap cache's folder; empty: no cache.
+    std::string cacheFolder;
+    HttpsSettings https;
+    // Follow a domain registry's link to the registrar's record (one hop).
+    bool followRegistrar = true;
+};
+
+// Which RDAP service answers a query, by the bootstrap registry of its kind.
+struct RdapService {
+    enum class Status { Found, NoService, BootstrapUnavailable } status;
+    std::string recordUrl;           // Found: the URL of the record
+    std::string error;               // otherwise: the message for the user
+    std::vector<std::string> notes;  // e.g. a stale cache used; for standard error
+};
+
+// Reads the bootstrap from the cache when its copy is less than 24 hours old, downloads it
+// otherwise (and saves it), and falls back on an older copy, with a note, when the download fails.
+RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings);
+
+struct RdapDocument {
+    std::string url;   // the URL asked (before redirects)
+    std::string json;  // the answer as received
+    std::string text;  // the answer rendered
+};
+
+struct RdapLookup {
+    enum class Outcome { Found, NoMatch, Failed } outcome;
+    // Found: the registry's record, then the registrar's if it was fetched. NoMatch: one document
+    // whose text says so, with the server's notices; its json is the server's body when it is JSON.
+    std::vector<RdapDocument> documents;
+    std::vector<std::string> notes;  // for standard error: a registrar hop that failed, ...
+    std::string error;               // Failed: the message for the user, naming the URL
+};
+
+// Fetches and reads the record at recordUrl, and the registrar's record after it.
+RdapLookup LookUpRdap(const std::string& recordUrl, const RdapSettings& settings);
+
+// The text for standard output: each document's text, preceded by "# URL" and an empty line when
+// there are more than one.
+std::string RdapOutputText(const RdapLookup& lookup);
+// Each document's JSON as received, each ending in a line break.
+std::string RdapOutputJson(const RdapLookup& lookup);

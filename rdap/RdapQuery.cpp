@@ -1,0 +1,107 @@
+#include "RdapQuery.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+
+namespace {
+
+bool IsDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::optional<unsigned long long> Number(std::string_view digits, unsigned long long high) {
+    if (!IsDigits(digits)) return std::nullopt;
+    unsigned long long value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool IsAddress(int family, const std::string& text) {
+    unsigned char buffer[16];
+    return inet_pton(family, text.c_str(), buffer) == 1;
+}
+
+std::optional<RdapQuery> AddressQuery(std::string_view name) {
+    std::string_view address = name;
+    int length = -1;
+    if (std::size_t slash = name.find('/'); slash != std::string_view::npos) {
+        address = name.substr(0, slash);
+        std::optional<unsigned long long> bits = Number(name.substr(slash + 1), 128);
+        if (!bits) return std::nullopt;
+        length = static_cast<int>(*bits);
+    }
+    std::string text(address);
+    if (IsAddress(AF_INET, text) && length <= 32) return RdapQuery{RdapQuery::Kind::Ipv4, text, length};
+    if (IsAddress(AF_INET6, text)) return RdapQuery{RdapQuery::Kind::Ipv6, text, length};
+    return std::nullopt;
+}
+
+bool IsLdhLabel(std::string_view label) {
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+    for (char c : label)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    return true;
+}
+
+std::optional<RdapQuery> DomainQuery(std::string_view name) {
+    std::string text(name);
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (text.ends_with('.')) text.pop_back();
+    if (text.empty() || text.size() > 253) return std::nullopt;
+    std::string_view rest = text;
+    while (true) {
+        std::size_t dot = rest.find('.');
+        if (!IsLdhLabel(rest.substr(0, dot))) return std::nullopt;
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    return RdapQuery{RdapQuery::Kind::Domain, std::move(text)};
+}
+
+}  // namespace
+
+std::optional<RdapQuery> ParseRdapQuery(std::string_view name) {
+    if (name.size() > 2 && (name[0] == 'A' || name[0] == 'a') && (name[1] == 'S' || name[1] == 's')) {
+        if (IsDigits(name.substr(2))) {
+            std::optional<unsigned long long> number = Number(name.substr(2), 4294967295ULL);
+            if (!number) return std::nullopt;
+            RdapQuery query{RdapQuery::Kind::Autnum, std::to_string(*number)};
+            query.asNumber = *number;
+            return query;
+        }
+    }
+    if (name.find(':') != std::string_view::npos || name.find('/') != std::string_view::npos ||
+        (!name.empty() && name.back() >= '0' && name.back() <= '9'))
+        if (std::optional<RdapQuery> address = AddressQuery(name)) return address;
+    return DomainQuery(name);
+}
+
+std::string RdapPath(const RdapQuery& query) {
+    switch (query.kind) {
+    case RdapQuery::Kind::Domain:
+        return "domain/" + query.text;
+    case RdapQuery::Kind::Autnum:
+        return "autnum/" + query.text;
+    default:
+        if (query.prefixLength < 0) return "ip/" + query.text;
+        return "ip/" + query.text + "/" + std::to_string(query.prefixLength);
+    }
+}
+
+std::string_view BootstrapRegistryName(RdapQuery::Kind kind) {
+    switch (kind) {
+    case RdapQuery::Kind::Domain: return "dns";
+    case RdapQuery::Kind::Ipv4: return "ipv4";
+    case RdapQuery::Kind::Ipv6: return "ipv6";
+    case RdapQuery::Kind::Autnum: return "asn";
+    }
+    return "dns";
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One RDAP answer read for display.
+struct RdapRecord {
+    // A readable text in the manner of a WHOIS reply, one field a line, ending in a line break.
+    // Values are as the server gave them, with line breaks and tabs inside a value made spaces;
+    // other control characters are left for the terminal's own escaping.
+    std::string text;
+    // For a domain: the registry's "related" link to the registrar's RDAP record, if any.
+    std::optional<std::string> registrarUrl;
+};
+
+struct RdapReading {
+    std::optional<RdapRecord> record;  // nullopt when the document is not an RDAP record
+    std::string error;                 // then: "not JSON" or "not an RDAP record"
+};
+
+// Reads an answer's JSON: it must be an object that names its objectClassName. Never throws; any
+// JSON, however shaped, either renders or is refused.
+RdapReading ReadRdapRecord(std::string_view json);
+
+// The lines a server's error document gives (title, description, notices), for a "no match" or a
+// failure; empty when the body is not a JSON object or says nothing.
+std::string RdapErrorText(std::string_view json);

@@ -1,0 +1,306 @@
+// The RDAP client against a loopback HTTPS server with a certificate made for the test.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+
+#include "BootstrapCache.h"
+#include "HttpsTestServer.h"
+#include "RdapLookup.h"
+
+namespace {
+
+using Answer = HttpsTestServer::Answer;
+
+constexpr const char* RdapType = "application/rdap+json";
+
+std::string Bootstrap(const std::string& entry) {
+    return R"({"version": "1.0", "services": [[[")" + entry + R"("], ["{{BASE}}/rdap/"]]]})";
+}
+
+Answer Record(std::string body) { return {200, std::move(body), {}, RdapType}; }
+
+class RdapLookupTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        certificates_ = new TestFolder;
+        good_ = TestCertificate::Make(certificates_->Path(), "good", "IP:127.0.0.1");
+        wrong_ = TestCertificate::Make(certificates_->Path(), "wrong", "IP:127.0.0.2");
+    }
+    static void TearDownTestSuite() { delete certificates_; }
+
+    RdapSettings Settings(const HttpsTestServer& server) const {
+        RdapSettings settings;
+        settings.bootstrapBase = server.Base() + "/bootstrap/";
+        settings.cacheFolder = cache_.Path() + "/tovrel-whois";
+        settings.https.extraCaFile = good_.certificateFile;
+        return settings;
+    }
+
+    static inline TestFolder* certificates_ = nullptr;
+    static inline TestCertificate good_;
+    static inline TestCertificate wrong_;
+    TestFolder cache_;
+};
+
+TEST_F(RdapLookupTest, FindsADomainsServiceByBootstrapAndKeepsTheBootstrapForADay) {
+    HttpsTestServer server(good_, {
+        {"/bootstrap/dns.json", {{200, Bootstrap("example")}}},
+        {"/rdap/domain/name.example", {Record(R"({"objectClassName": "domain", "ldhName": "name.example"})")}},
+    });
+    RdapSettings settings = Settings(server);
+
+    RdapService service = FindRdapService(*ParseRdapQuery("Name.Example"), settings);
+    ASSERT_EQ(service.status, RdapService::Status::Found) << service.error;
+    EXPECT_EQ(service.recordUrl, server.Base() + "/rdap/domain/name.example");
+    EXPECT_TRUE(service.notes.empty());
+
+    RdapLookup lookup = LookUpRdap(service.recordUrl, settings);
+    ASSERT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+    EXPECT_EQ(RdapOutputText(lookup), "Domain Name: name.example\n");
+    EXPECT_EQ(RdapOutputJson(lookup), R"({"objectClassName": "domain", "ldhName": "name.example"})" "\n");
+
+    // The second lookup reads the saved copy; the record was asked with the RDAP media type.
+    EXPECT_EQ(FindRdapService(*ParseRdapQuery("other.example"), settings).status, RdapService::Status::Found);
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{
+        "/bootstrap/dns.json\tapplication/json", "/rdap/domain/name.example\tapplication/rdap+json"}));
+
+    FindRdapService(*ParseRdapQuery("nowhere.test"), settings);
+    EXPECT_EQ(FindRdapService(*ParseRdapQuery("nowhere.test"), settings).error,
+              "no RDAP service is known for nowhere.test");
+}
+
+TEST_F(RdapLookupTest, UsesAStaleBootstrapWithANoteWhenTheDownloadFails) {
+    HttpsTestServer server(good_, {
+        {"/bootstrap/asn.json", {{200, Bootstrap("2500-2599")}, {500, "down"}}},
+    });
+    RdapSettings settings = Settings(server);
+    ASSERT_EQ(FindRdapService(*ParseRdapQuery("AS2500"), settings).status, RdapService::Status::Found);
+
+    // A day and an hour later.
+    std::string copy = BootstrapCache(settings.cacheFolder).PathFor(settings.bootstrapBase + "asn.json");
+    std::time_t then = std::time(nullptr) - 25 * 60 * 60;
+    timespec times[2] = {{then, 0}, {then, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0) << copy;
+
+    RdapService service = FindRdapService(*ParseRdapQuery("AS2501"), settings);
+    ASSERT_EQ(service.status, RdapService::Status::Found) << service.error;
+    EXPECT_EQ(service.recordUrl, server.Base() + "/rdap/autnum/2501");
+    ASSERT_EQ(service.notes.size(), 1u);
+    EXPECT_NE(service.notes[0].find("using the RDAP bootstrap saved on "), std::string::npos) << service.notes[0];
+    EXPECT_NE(service.notes[0].find("asn.json could not be downloaded: HTTP 500"), std::string::npos)
+        << service.notes[0];
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(RdapLookupTest, SaysSoWhenThereIsNeitherABootstrapNorACopy) {
+    // A bound socket that does not listen: every connect to it is refused.
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string base = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+
+    RdapSettings settings;
+    settings.bootstrapBase = base;
+    settings.cacheFolder = cache_.Path() + "/tovrel-whois";
+    RdapService service = FindRdapService(*ParseRdapQuery("192.0.2.1"), settings);
+    close(fd);
+    EXPECT_EQ(service.status, RdapService::Status::BootstrapUnavailable);
+    EXPECT_TRUE(service.error.starts_with("cannot download the RDAP bootstrap " + base + "ipv4.json: "))
+        << service.error;
+    EXPECT_TRUE(service.error.ends_with("; and no copy of it is cached")) << service.error;
+
+    settings.bootstrapBase = "http://127.0.0.1:9/";
+    service = FindRdapService(*ParseRdapQuery("192.0.2.1"), settings);
+    EXPECT_EQ(service.status, RdapService::Status::BootstrapUnavailable);
+    EXPECT_NE(service.error.find("\"http\" not supported"), std::string::npos) << service.error;
+}
+
+TEST_F(RdapLookupTest, AnswersForAddressesBlocksAndAsNumbers) {
+    HttpsTestServer server(good_, {
+        {"/bootstrap/ipv4.json", {{200, Bootstrap("192.0.2.0/24")}}},
+        {"/bootstrap/ipv6.json", {{200, Bootstrap("2001:db8::/32")}}},
+        {"/bootstrap/asn.json", {{200, Bootstrap("2500-2599")}}},
+        {"/rdap/ip/192.0.2.0/25", {Record(R"({"objectClassName": "ip network", "handle": "NET-4"})")}},
+        {"/rdap/ip/2001:db8::1", {Record(R"({"objectClassName": "ip network", "handle": "NET-6"})")}},
+        {"/rdap/autnum/2500", {Record(R"({"objectClassName": "autnum", "handle": "AS2500"})")}},
+    });
+    RdapSettings settings = Settings(server);
+    for (auto [name, text] : {std::pair{"192.0.2.0/25", "Handle: NET-4\n"},
+                              std::pair{"2001:db8::1", "Handle: NET-6\n"},
+                              std::pair{"AS2500", "Handle: AS2500\n"}}) {
+        SCOPED_TRACE(name);
+        RdapService service = FindRdapService(*ParseRdapQuery(name), settings);
+        ASSERT_EQ(service.status, RdapService::Status::Found) << service.error;
+        RdapLookup lookup = LookUpRdap(service.recordUrl, settings);
+        ASSERT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+        EXPECT_EQ(RdapOutputText(lookup), text);
+    }
+}
+
+std::string RegistryRecord(const std::string& related) {
+    return R"({"objectClassName": "domain", "ldhName": "name.example", "links": [
+        {"rel": "related", "type": "application/rdap+json", "href": ")" + related + R"("}]})";
+}
+
+TEST_F(RdapLookupTest, FollowsTheRegistrysLinkToTheRegistrarOnce) {
+    HttpsTestServer server(good_, {
+        {"/registry/domain/name.example", {Record(RegistryRecord("{{BASE}}/registrar/domain/name.example"))}},
+        {"/registrar/domain/name.example",
+         {Record(R"({"objectClassName": "domain", "ldhName": "name.example", "handle": "REGISTRAR-1"})")}},
+        {"/self/domain/name.example", {Record(RegistryRecord("{{BASE}}/self/domain/name.example"))}},
+        {"/dangling/domain/name.example", {Record(RegistryRecord("{{BASE}}/gone/domain/name.example"))}},
+    });
+    RdapSettings settings = Settings(server);
+    const std::string registry = server.Base() + "/registry/domain/name.example";
+
+    RdapLookup lookup = LookUpRdap(registry, settings);
+    ASSERT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+    ASSERT_EQ(lookup.documents.size(), 2u);
+    EXPECT_EQ(RdapOutputText(lookup), "# " + registry + "\n\nDomain Name: name.example\n\n# " + server.Base() +
+                                          "/registrar/domain/name.example\n\nDomain Name: name.example\n"
+                                          "Handle: REGISTRAR-1\n");
+    EXPECT_EQ(RdapOutputJson(lookup), lookup.documents[0].json + "\n" + lookup.documents[1].json + "\n");
+    EXPECT_TRUE(lookup.documents[1].json.ends_with(R"("handle": "REGISTRAR-1"})"));
+
+    settings.followRegistrar = false;
+    EXPECT_EQ(LookUpRdap(registry, settings).documents.size(), 1u);
+    settings.followRegistrar = true;
+
+    // A record that links to itself is asked once.
+    std::size_t before = server.Requests().size();
+    EXPECT_EQ(LookUpRdap(server.Base() + "/self/domain/name.example", settings).documents.size(), 1u);
+    EXPECT_EQ(server.Requests().size(), before + 1);
+
+    // A registrar that does not answer leaves the registry's record, with a note.
+    lookup = LookUpRdap(server.Base() + "/dangling/domain/name.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Found);
+    EXPECT_EQ(lookup.documents.size(), 1u);
+    ASSERT_EQ(lookup.notes.size(), 1u);
+    EXPECT_EQ(lookup.notes[0], "the registrar's RDAP record was not shown: " + server.Base() +
+                                   "/gone/domain/name.example: no match");
+}
+
+TEST_F(RdapLookupTest, ReportsNoMatchWithTheServersNotices) {
+    HttpsTestServer server(good_, {
+        {"/rdap/domain/none.example",
+         {{404, R"({"errorCode": 404, "title": "Not Found", "notices": [{"title": "Terms", "description": ["Be nice."]}]})"}}},
+        {"/rdap/domain/bare.example", {{404, "<html>not here</html>"}}},
+    });
+    RdapSettings settings = Settings(server);
+    RdapLookup lookup = LookUpRdap(server.Base() + "/rdap/domain/none.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::NoMatch);
+    EXPECT_EQ(RdapOutputText(lookup), "No match: the RDAP server has no record at " + server.Base() +
+                                          "/rdap/domain/none.example\nNot Found\nNotice: Terms\n    Be nice.\n");
+    EXPECT_TRUE(RdapOutputJson(lookup).starts_with(R"({"errorCode": 404)"));
+
+    lookup = LookUpRdap(server.Base() + "/rdap/domain/bare.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::NoMatch);
+    EXPECT_EQ(RdapOutputJson(lookup), "") << "an HTML page is no JSON document";
+}
+
+TEST_F(RdapLookupTest, WaitsOnceAfterTooManyRequestsAndFollowsRedirects) {
+    const std::string found = R"({"objectClassName": "domain", "ldhName": "a.example"})";
+    HttpsTestServer::Routes routes = {
+        {"/busy/domain/a.example", {{429, "slow down", {{"Retry-After", "0"}}}, Record(found)}},
+        {"/busier/domain/a.example", {{429, "slow down", {{"Retry-After", "0"}}}}},
+        {"/old/domain/a.example", {{301, "", {{"Location", "{{BASE}}/new/domain/a.example"}}}}},
+        {"/new/domain/a.example", {Record(found)}},
+        {"/clear/domain/a.example", {{302, "", {{"Location", "http://127.0.0.1:9/domain/a.example"}}}}},
+    };
+    for (int hop = 0; hop < 6; ++hop)
+        routes["/loop" + std::to_string(hop)] = {{302, "", {{"Location", "{{BASE}}/loop" + std::to_string(hop + 1)}}}};
+    routes["/loop6"] = {Record(found)};
+    routes["/loop1"] = routes["/loop0"];
+    routes["/loop1"][0].headers[0].second = "{{BASE}}/loop2";
+    HttpsTestServer server(good_, routes);
+    RdapSettings settings = Settings(server);
+
+    RdapLookup lookup = LookUpRdap(server.Base() + "/busy/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+    lookup = LookUpRdap(server.Base() + "/busier/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+    EXPECT_EQ(lookup.error, server.Base() + "/busier/domain/a.example: HTTP 429 Too Many Requests");
+
+    lookup = LookUpRdap(server.Base() + "/old/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+    EXPECT_EQ(RdapOutputText(lookup), "Domain Name: a.example\n");
+
+    // Five redirects are followed, a sixth is not; nor is one to plain HTTP.
+    EXPECT_EQ(LookUpRdap(server.Base() + "/loop1", settings).outcome, RdapLookup::Outcome::Found);
+    lookup = LookUpRdap(server.Base() + "/loop0", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+    EXPECT_NE(lookup.error.find("Maximum (5) redirects followed"), std::string::npos) << lookup.error;
+    lookup = LookUpRdap(server.Base() + "/clear/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+    EXPECT_NE(lookup.error.find("\"http\" not supported"), std::string::npos) << lookup.error;
+
+    std::vector<std::string> asked = server.Requests();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/busy/domain/a.example\tapplication/rdap+json"), 2);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "/busier/domain/a.example\tapplication/rdap+json"), 2);
+}
+
+TEST_F(RdapLookupTest, RefusesACertificateThatIsNotForTheServerOrNotTrusted) {
+    const HttpsTestServer::Routes routes = {{"/rdap/domain/a.example", {Record(R"({"objectClassName": "domain"})")}}};
+    HttpsTestServer wrongName(wrong_, routes);
+    RdapSettings settings = Settings(wrongName);
+    settings.https.extraCaFile = wrong_.certificateFile;
+    RdapLookup lookup = LookUpRdap(wrongName.Base() + "/rdap/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+    EXPECT_NE(lookup.error.find("no alternative certificate subject name matches target host name '127.0.0.1'"),
+              std::string::npos) << lookup.error;
+
+    HttpsTestServer untrusted(good_, routes);
+    settings.https.extraCaFile.reset();
+    lookup = LookUpRdap(untrusted.Base() + "/rdap/domain/a.example", settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+    EXPECT_NE(lookup.error.find("self-signed certificate"), std::string::npos) << lookup.error;
+
+    settings.https.extraCaFile = cache_.Path() + "/missing.pem";
+    lookup = LookUpRdap(untrusted.Base() + "/rdap/domain/a.example", settings);
+    EXPECT_EQ(lookup.error, untrusted.Base() + "/rdap/domain/a.example: cannot read the certificate file " +
+                                cache_.Path() + "/missing.pem");
+    EXPECT_TRUE(untrusted.Requests().empty() && wrongName.Requests().empty());
+}
+
+TEST_F(RdapLookupTest, RefusesAnAnswerThatIsNotAnRdapRecord) {
+    HttpsTestServer server(good_, {
+        {"/html", {{200, "<html>\x1b[2J</html>"}}},
+        {"/other", {{200, R"({"services": []})"}}},
+        {"/failing", {{500, R"({"errorCode": 500, "title": "Database\u001b down", "description": ["later"]})"}}},
+        {"/bootstrap/dns.json", {{200, "<html>maintenance</html>"}}},
+    });
+    RdapSettings settings = Settings(server);
+    struct Case {
+        const char* path;
+        const char* error;
+    } cases[] = {
+        {"/html", ": the answer is not JSON"},
+        {"/other", ": the answer is not an RDAP record"},
+        {"/failing", ": HTTP 500 Internal Server Error: Database^[ down"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RdapLookup lookup = LookUpRdap(server.Base() + c.path, settings);
+        EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+        EXPECT_EQ(lookup.error, server.Base() + c.path + c.error);
+        EXPECT_TRUE(lookup.documents.empty());
+        EXPECT_EQ(RdapOutputText(lookup), "");
+    }
+    RdapService service = FindRdapService(*ParseRdapQuery("a.example"), settings);
+    EXPECT_EQ(service.status, RdapService::Status::BootstrapUnavailable);
+    EXPECT_NE(service.error.find("the answer is not an RDAP bootstrap registry"), std::string::npos) << service.error;
+}
+
+}  // namespace
