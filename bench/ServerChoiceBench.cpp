@@ -8,8 +8,6 @@
 #include "WhoisServerChoice.h"
 #include "WhoisServerTable.h"
 
-extern const std::string_view CompiledInWhoisServerText;
-
 namespace {
 
 void ParseTable(benchmark::State& state) {

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <stdexcept>
 
-extern const std::string_view CompiledInWhoisServerText;
-
 namespace {
 
 std::string LowerAscii(std::string_view text) {
@@ -117,7 +115,7 @@ void WhoisServerTable::Add(WhoisServerEntry entry, std::size_t lineNumber) {
 
 const WhoisServerEntry* WhoisServerTable::FindDomain(std::string_view name) const {
     for (std::size_t start = 0; start < name.size();) {
-        auto found = domains_.find(std::string(name.substr(start)));
+        auto found = domains_.find(name.substr(start));
         if (found != domains_.end()) return &entries_[found->second];
         std::size_t dot = name.find('.', start);
         if (dot == std::string_view::npos) break;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,17 +49,27 @@ private:
         std::uint32_t last;
         std::size_t entry;
     };
+    // Lets a suffix of the query be looked up as a view, without a copy for each label.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>()(text);
+        }
+    };
     // For each prefix length, the entries by their network's bytes.
     using PrefixIndex = std::vector<std::unordered_map<std::string, std::size_t>>;
 
     void Add(WhoisServerEntry entry, std::size_t lineNumber);
 
     std::vector<WhoisServerEntry> entries_;
-    std::unordered_map<std::string, std::size_t> domains_;
+    std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> domains_;
     PrefixIndex ipv4_ = PrefixIndex(33);
     PrefixIndex ipv6_ = PrefixIndex(129);
     std::vector<AsRange> asRanges_;  // sorted by first, disjoint
 };
+
+// The text of data/whois-servers.tsv as compiled in, its header lines included.
+extern const std::string_view CompiledInWhoisServerText;
 
 // The table compiled into the program, read on first use (thread-safe).
 const WhoisServerTable& CompiledInWhoisServers();

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-extern const std::string_view CompiledInWhoisServerText;
-
 namespace {
 
 std::size_t EntryLines(std::string_view text) {
