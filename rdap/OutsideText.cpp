@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
-std::string OutsideText(std::string_view text) {
-    constexpr std::size_t Longest = 300;
+std::string OutsideText(std::string_view text, bool cut) {
+    const std::size_t Longest = cut ? 300 : text.size() * 6 + 1;
     std::string shown;
-    for (std::size_t i = 0; i < text.size() && shown.size() < Longest; ++i) {
+    std::size_t i = 0;
+    for (; i < text.size() && shown.size() < Longest; ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x20 || byte == 0x7F) {
             shown += '^';
@@ -20,6 +21,6 @@ std::string OutsideText(std::string_view text) {
             shown += static_cast<char>(byte);
         }
     }
-    if (shown.size() >= Longest && text.size() > Longest) shown += "...";
+    if (i < text.size()) shown += "...";
     return shown;
 }

@@ -4,6 +4,6 @@
 #include <string_view>
 
 // A text from outside (a URL from a bootstrap file, a server's message) made safe for a message
-// line: control characters, C1 controls included, are shown as ^X or \u00NN, and a text longer
-// than 300 bytes is cut with "...".
-std::string OutsideText(std::string_view text);
+// line: control characters, C1 controls included, are shown as ^X or \u00NN, and (when cut) a
+// text longer than 300 bytes is cut with "...".
+std::string OutsideText(std::string_view text, bool cut = true);

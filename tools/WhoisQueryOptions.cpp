@@ -23,6 +23,7 @@ std::optional<OutputForm> OutputNamed(std::string_view name) {
     if (name == "locale") return OutputForm::Locale;
     if (name == "sjis") return OutputForm::ShiftJis;
     if (name == "raw") return OutputForm::Raw;
+    if (name == "json") return OutputForm::Json;
     return std::nullopt;
 }
 
@@ -55,13 +56,19 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             return Ended(0);
         }
 
+        if (argument == "--rdap" || argument == "--no-rdap") {
+            options.rdap = argument == "--rdap" ? RdapUse::Always : RdapUse::Never;
+            continue;
+        }
+
         std::string_view option = argument;
         std::optional<std::string_view> value;
         if (argument.starts_with("--output=")) {
             option = "--output";
             value = argument.substr(std::strlen("--output="));
         } else if (argument != "-h" && argument != "-p" && argument != "-t" &&
-                   argument != "--output") {
+                   argument != "--output" && argument != "--rdap-bootstrap" &&
+                   argument != "--cacert") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
         } else if (i + 1 < argc) {
             value = argv[++i];
@@ -79,6 +86,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
             if (!milliseconds) return Ended(UsageError("MILLISECONDS must be a number from 0 up"));
             options.readTimeout = *milliseconds;
+        } else if (option == "--rdap-bootstrap") {
+            // Bootstrap and records alike come over HTTPS only.
+            if (!value->starts_with("https://"))
+                return Ended(UsageError("--rdap-bootstrap needs an https:// URL"));
+            options.rdapBootstrap = std::string(*value);
+        } else if (option == "--cacert") {
+            options.caFile = std::string(*value);
         } else {
             std::optional<OutputForm> output = OutputNamed(*value);
             if (!output) return Ended(UsageError("unknown output '" + std::string(*value) + "'"));

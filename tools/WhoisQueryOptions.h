@@ -4,6 +4,7 @@
 #include <string>
 
 #include "IdWhois.h"
+#include "LookupProtocol.h"
 #include "WhoisQueryOutput.h"
 
 // What the command line asks for.
@@ -12,6 +13,9 @@ struct WhoisQueryOptions {
     int port = DefaultWhoisPort;      // -p
     int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
     OutputForm output = OutputForm::Locale;
+    RdapUse rdap = RdapUse::Auto;                // --rdap, --no-rdap
+    std::optional<std::string> rdapBootstrap;    // --rdap-bootstrap URL; IANA's when not given
+    std::optional<std::string> caFile;           // --cacert FILE
     std::optional<std::string> name;  // as typed, not yet stripped
 };
 

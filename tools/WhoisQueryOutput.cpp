@@ -13,6 +13,7 @@
 
 std::string Printed(std::string reply, OutputForm output) {
     if (output == OutputForm::Raw) return reply;
+    if (output == OutputForm::Json) output = OutputForm::Locale;
     MemoReply memo = ReplyForMemo(std::move(reply));
     if (output == OutputForm::ShiftJis || memo.isUtf8) return std::move(memo.text);
     return ShiftJisToLocale(memo.text);

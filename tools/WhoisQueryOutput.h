@@ -7,6 +7,7 @@ enum class OutputForm {
     Locale,    // as the window shows it, in the locale's character set
     ShiftJis,  // the bytes the window's text area receives
     Raw,       // exactly as received
+    Json,      // an RDAP answer's JSON as received; a WHOIS reply as Locale
 };
 
 // The reply as it is printed in that form.

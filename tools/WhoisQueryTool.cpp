@@ -6,11 +6,14 @@
 #include <string>
 
 #include "Exception.h"
+#include "IdExceptions.h"
 #include "IdWhois.h"
 #include "LookupCommand.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"
+#include "WhoisQueryRdap.h"
+#include "WhoisServerChoice.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -25,6 +28,14 @@ int main(int argc, char** argv) {
         PrintMessage("Enter Serch Domain");
         return 2;
     }
+    const WhoisServerChoice table = ChooseWhoisServer(name);
+    const LookupPlan plan = PlanLookup(options.rdap, options.host.has_value(), table.service);
+    if (plan.rdapFirst) {
+        if (!plan.rdapInsteadOfMissingWhois) return RunRdapLookup(name, options);
+        return RunRdapLookup(name, options, "The registry for ." + table.key +
+                                                " offers no WHOIS service on port 43.");
+    }
+
     std::string host = options.host ? StripText(*options.host)
                                     : ChooseWhoisHost(name, DefaultWhoisHost);
     if (host.empty()) {
@@ -39,6 +50,12 @@ int main(int argc, char** argv) {
     std::string output;
     try {
         output = Printed(whois.Query(name), options.output);
+    } catch (const EIdSocketError& error) {
+        const std::string message = WithFinalPeriod(error.Message());
+        if (plan.rdapAfterConnectFailure && IsUnreachableServer(error.LastError()))
+            return RunRdapLookup(name, options, message);
+        PrintMessage(message);
+        return 1;
     } catch (const Exception& error) {
         PrintMessage(WithFinalPeriod(error.Message()));
         return 1;

@@ -7,7 +7,8 @@ const char* const WhoisQueryUsage = R"(NAME
 
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
-                       [--output locale|sjis|raw] NAME
+                       [--rdap | --no-rdap] [--rdap-bootstrap URL] [--cacert FILE]
+                       [--output locale|sjis|raw|json] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
@@ -18,6 +19,33 @@ DESCRIPTION
     the .jp registry's server, ORG the .org registry's, and COM, NET, EDU or any
     other ending the server of the .com, .net and .edu registry.
 
+RDAP
+    Registries that no longer run a WHOIS service on port 43 answer over RDAP
+    (HTTPS and JSON). RDAP is used by default when the server table marks the
+    name's registry as having no port-43 service ("-" or "web"), or when its
+    port-43 server cannot be reached, provided IANA's RDAP bootstrap names a
+    service for the name. --rdap always uses RDAP; --no-rdap never does; with
+    -h the named server is asked and nothing else.
+
+    NAME is then a domain name in ASCII form, an IPv4 or IPv6 address or CIDR
+    block, or an AS number (AS2500). The bootstrap registries (dns.json,
+    ipv4.json, ipv6.json, asn.json) are downloaded on first use and kept for
+    24 hours in $XDG_CACHE_HOME/tovrel-whois (~/.cache/tovrel-whois when
+    XDG_CACHE_HOME is unset); an older copy is used, with a note, when the
+    download fails. Only HTTPS is used, with the certificate always checked;
+    up to 5 redirects are followed, and one "429 Too Many Requests" is waited
+    out (its Retry-After, at most 10 s). A connection must be made within 10 s
+    and the whole answer must arrive within 30 s. For a domain, the
+    registry's link to the registrar's RDAP record is followed once.
+
+    The record is printed as text, one field a line: the domain name (A-label
+    and U-label), handle, status, events, the registrar (name, IANA ID, URL),
+    the abuse contact, every other contact by role (name, organisation,
+    address, email, phone), name servers, DNSSEC, and the remarks and notices
+    at the end. Networks show their range, CIDR, name, type and country; AS
+    numbers their range, name and country. When the registrar's record follows
+    the registry's, each is preceded by a line "# URL" and an empty line.
+
 OPTIONS
     -h HOST
         The server to ask: a host name, an IPv4 address or LOCALHOST.
@@ -26,7 +54,16 @@ OPTIONS
     -t MILLISECONDS
         The longest wait for the next part of the reply; 0 waits without limit.
         2000 when not given.
-    --output locale|sjis|raw
+    --rdap
+        Ask RDAP, whatever the server table says.
+    --no-rdap
+        Never ask RDAP.
+    --rdap-bootstrap URL
+        Where the RDAP bootstrap registries are read, an https:// URL;
+        https://data.iana.org/rdap/ when not given.
+    --cacert FILE
+        A PEM file of certificates trusted for RDAP besides the system's own.
+    --output locale|sjis|raw|json
         locale (the default): the reply as the window shows it, in the
         character set of the current locale. A reply in UTF-8 is printed as it
         is; any other is converted to Shift_JIS from JIS or EUC-JP and then
@@ -35,11 +72,14 @@ OPTIONS
         sjis: the bytes the window's text area receives: the reply converted to
         Shift_JIS, or a UTF-8 reply unchanged.
         raw: the reply exactly as received.
+        json: an RDAP answer's JSON documents exactly as received, each ending
+        in a line break; a WHOIS reply as with locale. An RDAP record is
+        printed in UTF-8 in every other form.
     --help
         Print this text.
 
 EXIT STATUS
-    0   the reply was printed
+    0   the reply was printed, an RDAP "no match" included
     1   the query failed; its message is printed on standard error
     2   wrong usage: an unknown option, a bad value, no NAME, or a NAME or HOST
         that is empty once stripped

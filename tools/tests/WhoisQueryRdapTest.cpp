@@ -1,0 +1,116 @@
+// tovrel-whois-query over RDAP, against a loopback HTTPS server that also serves the bootstrap.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HttpsTestServer.h"
+#include "LoopbackServer.h"
+#include "ToolRunner.h"
+
+namespace {
+
+const std::string WhoisQuery = TOVREL_WHOIS_QUERY_PATH;
+
+constexpr const char* RdapType = "application/rdap+json";
+
+// "able" and "abb" have no port-43 service in the server table; "com" has one.
+const std::string Registry = R"({"objectClassName": "domain", "ldhName": "example.able",
+  "links": [{"rel": "related", "type": "application/rdap+json", "href": "{{BASE}}/registrar/domain/example.able"}]})";
+const std::string Registrar = R"({"objectClassName": "domain", "ldhName": "example.able", "handle": "R-1"})";
+const std::string Com = R"({"objectClassName": "domain", "ldhName": "example.com", "port43": "x"})";
+
+class WhoisQueryRdap : public testing::Test {
+protected:
+    ToolRun Run(std::vector<std::string> arguments) {
+        std::vector<std::string> all = {"--rdap-bootstrap", server_.Base() + "/bootstrap/", "--cacert",
+                                        certificate_.certificateFile};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return RunTool(WhoisQuery, all, {},
+                       {"LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder_.Path(), "HOME=" + folder_.Path()});
+    }
+    std::string Url(const std::string& path) const { return server_.Base() + path; }
+
+    TestFolder folder_;
+    TestCertificate certificate_ = TestCertificate::Make(folder_.Path(), "server", "IP:127.0.0.1");
+    HttpsTestServer server_{certificate_, {
+        {"/bootstrap/dns.json",
+         {{200, R"({"services": [[["able", "com"], ["{{BASE}}/rdap/"]]]})"}}},
+        {"/rdap/domain/example.able", {{200, Registry, {}, RdapType}}},
+        {"/registrar/domain/example.able", {{200, Registrar, {}, RdapType}}},
+        {"/rdap/domain/example.com", {{200, Com, {}, RdapType}}},
+        {"/rdap/domain/none.able", {{404, R"({"errorCode": 404, "title": "Not Found"})"}}},
+        {"/rdap/domain/broken.able", {{200, "<html>\x1b[31mred</html>"}}},
+    }};
+};
+
+TEST_F(WhoisQueryRdap, AnswersARegistryWithoutPort43OverRdapAndFollowsTheRegistrar) {
+    ToolRun run = Run({"Example.Able"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "# " + Url("/rdap/domain/example.able") + "\n\nDomain Name: example.able\n\n# " +
+                           Url("/registrar/domain/example.able") + "\n\nDomain Name: example.able\nHandle: R-1\n");
+    EXPECT_EQ(run.err, "");
+
+    run = Run({"--output", "json", "example.able"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string registry = Registry;
+    registry.replace(registry.find("{{BASE}}"), 8, server_.Base());
+    EXPECT_EQ(run.out, registry + "\n" + Registrar + "\n");
+}
+
+TEST_F(WhoisQueryRdap, RdapIsForcedOrForbiddenByOption) {
+    ToolRun run = Run({"--rdap", "--output=json", "example.com"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Com + "\n");
+
+    // A named server is asked, and only it, unless RDAP is forced.
+    LoopbackServer whois({LoopbackServer::Send("whois reply\n")});
+    const std::vector<std::string> named = {"-h", "127.0.0.1", "-p", std::to_string(whois.Port()), "-t", "2000"};
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--no-rdap"}}) {
+        std::vector<std::string> arguments = named;
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.push_back("example.able");
+        run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "whois reply\n");
+    }
+    std::vector<std::string> forced = named;
+    forced.insert(forced.end(), {"--rdap", "example.com"});
+    run = Run(forced);
+    EXPECT_EQ(run.out, "Domain Name: example.com\nWHOIS Server: x\n");
+    EXPECT_EQ(whois.ServedConnections(), 2u);
+}
+
+TEST_F(WhoisQueryRdap, ReportsNoMatchFailuresAndMissingServices) {
+    struct Case {
+        const char* name;
+        int exitCode;
+        std::string out, err;
+    } cases[] = {
+        {"none.able", 0, "No match: the RDAP server has no record at " + Url("/rdap/domain/none.able") + "\nNot Found\n", ""},
+        {"broken.able", 1, "", Url("/rdap/domain/broken.able") + ": the answer is not JSON\n"},
+        {"example.abb", 1, "", "The registry for .abb offers no WHOIS service on port 43.\n"},
+        {"exa_mple.able", 1, "",
+         "The registry for .able offers no WHOIS service on port 43.\n"
+         "exa_mple.able is not a domain name, address, block or AS number that RDAP can look up\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRun run = Run({c.name});
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    ToolRun run = Run({"--rdap", "example.org"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "no RDAP service is known for example.org\n");
+}
+
+TEST_F(WhoisQueryRdap, RefusesAPlainHttpBootstrap) {
+    ToolRun run = RunTool(WhoisQuery, {"--rdap-bootstrap", "http://127.0.0.1:9/", "example.able"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tovrel-whois-query: --rdap-bootstrap needs an https:// URL (see tovrel-whois-query --help)\n");
+}
+
+}  // namespace
