@@ -12,12 +12,16 @@
 #include <mutex>
 #include <thread>
 
+#include "PrivateAddress.h"
+
 namespace {
 
 constexpr std::size_t MaxBody = 32u << 20;
 constexpr int LongestRetryWait = 10;
 
 struct Transfer {
+    bool refusePrivateAddresses = false;
+    std::string refusedAddress;
     std::string body;
     std::string reason;
     std::string retryAfter;
@@ -63,6 +67,16 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->retryAfter = Trimmed(line.substr(std::string_view("retry-after:").size()));
     }
     return size * count;
+}
+
+// Called once a connection is made, before the request goes out, for every connection.
+int OnConnected(void* user, char* address, char*, int, int) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->refusePrivateAddresses && IsPrivateAddress(address)) {
+        transfer->refusedAddress = address;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
 }
 
 // The system's trust anchors followed by the extra file's, for libcurl's in-memory bundle.
@@ -130,6 +144,9 @@ HttpsResponse FetchOnce(const std::string& url, const HttpsSettings& settings,
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+    transfer.refusePrivateAddresses = settings.refusePrivateAddresses;
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &transfer);
     curl_blob blob{};
     if (anchors) {
         blob.data = const_cast<char*>(anchors->data());
@@ -142,8 +159,14 @@ HttpsResponse FetchOnce(const std::string& url, const HttpsSettings& settings,
     char* finalUrl = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &finalUrl) == CURLE_OK && finalUrl)
         response.finalUrl = finalUrl;
+    char* address = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address)
+        response.serverAddress = address;
     if (result != CURLE_OK) {
-        if (transfer.tooLarge)
+        if (!transfer.refusedAddress.empty())
+            response.error = "not asked: " + transfer.refusedAddress +
+                             " is a loopback, private or link-local address";
+        else if (transfer.tooLarge)
             response.error = "the answer is larger than 32 MiB";
         else
             response.error = errorText[0] ? Trimmed(errorText) : curl_easy_strerror(result);

@@ -13,6 +13,9 @@ struct HttpsSettings {
     int totalTimeoutMs = 30000;
     int maxRedirects = 5;
     bool retryTooManyRequests = true;  // one more try after a 429, waiting its Retry-After
+    // Refuse to connect to a loopback, private or link-local address (see PrivateAddress.h), as
+    // for a link found in a record: the record's server must not make us ask our own network.
+    bool refusePrivateAddresses = false;
 };
 
 struct HttpsResponse {
@@ -21,6 +24,7 @@ struct HttpsResponse {
     std::string reason;       // the status line's text, e.g. "Not Found"
     std::string body;
     std::string finalUrl;     // after redirects
+    std::string serverAddress;  // the numeric address last connected to
     std::string error;        // the transfer's failure, empty when an answer came
 };
 

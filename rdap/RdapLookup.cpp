@@ -4,6 +4,7 @@
 
 #include "BootstrapCache.h"
 #include "OutsideText.h"
+#include "PrivateAddress.h"
 #include "RdapBootstrap.h"
 #include "RdapRecord.h"
 
@@ -74,6 +75,7 @@ struct Fetched {
     RdapDocument document;
     std::optional<std::string> registrarUrl;
     std::string finalUrl;
+    std::string serverAddress;
     bool noMatch = false;
     std::string error;
 };
@@ -83,6 +85,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     fetched.document.url = url;
     HttpsResponse response = FetchHttps(url, settings.https);
     fetched.finalUrl = response.finalUrl;
+    fetched.serverAddress = response.serverAddress;
     const std::string where = OutsideText(url) + ": ";
     if (response.status == 404) {
         fetched.noMatch = true;
@@ -144,7 +147,10 @@ RdapLookup LookUpRdap(const std::string& recordUrl, const RdapSettings& settings
     const std::optional<std::string>& hop = registry.registrarUrl;
     if (!settings.followRegistrar || !hop || *hop == recordUrl || *hop == registry.finalUrl)
         return lookup;
-    Fetched registrar = FetchRecord(*hop, settings);
+    // As with WHOIS referrals: our own network is asked only when the registry was in it.
+    RdapSettings hopSettings = settings;
+    hopSettings.https.refusePrivateAddresses = !IsPrivateAddress(registry.serverAddress);
+    Fetched registrar = FetchRecord(*hop, hopSettings);
     if (!registrar.error.empty() || registrar.noMatch) {
         lookup.notes.push_back("the registrar's RDAP record was not shown: " +
                                (registrar.noMatch ? OutsideText(*hop) + ": no match"

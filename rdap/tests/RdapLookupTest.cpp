@@ -192,6 +192,21 @@ TEST_F(RdapLookupTest, FollowsTheRegistrysLinkToTheRegistrarOnce) {
                                    "/gone/domain/name.example: no match");
 }
 
+TEST_F(RdapLookupTest, AsksNoLoopbackAddressForAHopFromAPublicRegistry) {
+    HttpsTestServer server(good_, {{"/registrar/domain/a.example", {Record(R"({"objectClassName": "domain"})")}}});
+    HttpsSettings https = Settings(server).https;
+    https.refusePrivateAddresses = true;
+    HttpsResponse response = FetchHttps(server.Base() + "/registrar/domain/a.example", https);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, "not asked: 127.0.0.1 is a loopback, private or link-local address");
+    EXPECT_TRUE(server.Requests().empty());
+
+    https.refusePrivateAddresses = false;
+    response = FetchHttps(server.Base() + "/registrar/domain/a.example", https);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.serverAddress, "127.0.0.1");
+}
+
 TEST_F(RdapLookupTest, ReportsNoMatchWithTheServersNotices) {
     HttpsTestServer server(good_, {
         {"/rdap/domain/none.example",
