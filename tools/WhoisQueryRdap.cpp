@@ -9,7 +9,7 @@
 
 namespace {
 
-// RDAP's texts are UTF-8 and already made safe; they go out as they are.
+// RDAP's messages are UTF-8 with every text from outside already made safe.
 void PrintRdapMessage(const std::string& message) {
     (void)WriteWhole(STDERR_FILENO, message + "\n");
 }
@@ -41,28 +41,40 @@ RdapSettings SettingsFrom(const WhoisQueryOptions& options) {
     return settings;
 }
 
-}  // namespace
-
-int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
-                  const std::optional<std::string>& whenNoService) {
+// The record's URL for the name, or nullopt once the reason is printed.
+std::optional<std::string> RecordUrl(const std::string& name, const RdapSettings& settings,
+                                     const std::optional<std::string>& whenNoService) {
     std::optional<RdapQuery> query = ParseRdapQuery(name);
     if (!query) {
         if (whenNoService) PrintRdapMessage(*whenNoService);
         PrintRdapMessage(OutsideText(name) +
                          " is not a domain name, address, block or AS number that RDAP can look up");
-        return 1;
+        return std::nullopt;
     }
-    const RdapSettings settings = SettingsFrom(options);
     RdapService service = FindRdapService(*query, settings);
     PrintNotes(service.notes);
-    if (service.status != RdapService::Status::Found) {
-        if (whenNoService) PrintRdapMessage(*whenNoService);
-        if (!whenNoService || service.status != RdapService::Status::NoService)
-            PrintRdapMessage(service.error);
-        return 1;
-    }
+    if (service.status == RdapService::Status::Found) return service.recordUrl;
+    if (whenNoService) PrintRdapMessage(*whenNoService);
+    if (!whenNoService || service.status != RdapService::Status::NoService)
+        PrintRdapMessage(service.error);
+    return std::nullopt;
+}
 
-    RdapLookup lookup = LookUpRdap(service.recordUrl, settings);
+}  // namespace
+
+int PrintRdapDryRun(const std::string& name, const WhoisQueryOptions& options) {
+    std::optional<std::string> url = RecordUrl(name, SettingsFrom(options), std::nullopt);
+    if (!url) return 1;
+    return PrintOutput(ForTerminal("rdap: " + *url + "\n")) ? 0 : 1;
+}
+
+int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
+                  const std::optional<std::string>& whenNoService) {
+    const RdapSettings settings = SettingsFrom(options);
+    std::optional<std::string> url = RecordUrl(name, settings, whenNoService);
+    if (!url) return 1;
+
+    RdapLookup lookup = LookUpRdap(*url, settings);
     PrintNotes(lookup.notes);
     if (lookup.outcome == RdapLookup::Outcome::Failed) {
         PrintRdapMessage(lookup.error);
@@ -74,7 +86,7 @@ int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
             const std::string& text = lookup.documents.front().text;
             PrintRdapMessage(OutsideText(text.substr(0, text.find('\n'))));
         }
-        return PrintOutput(json) ? 0 : 1;
+        return PrintOutput(isatty(STDOUT_FILENO) ? ForTerminal(json) : json) ? 0 : 1;
     }
     std::string text = RdapOutputText(lookup);
     return PrintOutput(isatty(STDOUT_FILENO) ? ForTerminal(text) : text) ? 0 : 1;

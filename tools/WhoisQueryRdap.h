@@ -14,3 +14,8 @@
 // printed, 1 otherwise.
 int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
                   const std::optional<std::string>& whenNoService = std::nullopt);
+
+// The --dry-run text of an RDAP lookup, "rdap: URL", printed on standard output: the record's URL
+// from the bootstrap (read from the cache, or downloaded), no record fetched. Returns the exit
+// status: 0 when the URL was printed, 1 when the bootstrap names no service for the name.
+int PrintRdapDryRun(const std::string& name, const WhoisQueryOptions& options);
