@@ -1,8 +1,11 @@
 #include "LookupCommand.h"
 
 #include <cstddef>
+#include <optional>
 
+#include "DomainNameAscii.h"
 #include "IdWhois.h"
+#include "TextInUtf8.h"
 #include "TextOps.h"
 #include "jconvert.h"
 
@@ -22,6 +25,13 @@ constexpr Ending Endings[] = {
     {3, "NET", DefaultWhoisHost},
     {3, "EDU", DefaultWhoisHost},
 };
+
+// The query line's text: the ASCII form of an internationalized name, any other text as it is.
+std::string QueryTextForSearch(const std::string& shiftJis) {
+    if (std::optional<std::string> utf8 = TextInUtf8(shiftJis, "CP932"))
+        if (std::optional<std::string> ascii = AsciiDomainName(*utf8)) return *std::move(ascii);
+    return shiftJis;
+}
 
 }  // namespace
 
@@ -58,13 +68,15 @@ void RunLookup(LookupWindow& window) {
     // The query blocks the window; paint the line now or it never shows.
     window.RepaintMemo();
 
+    // The box keeps the text as typed; only the query line carries its ASCII form.
+    const std::string query = QueryTextForSearch(window.SearchText());
     TIdWhois& whois = window.Whois();
     if (window.AutoChecked())
-        whois.SetHost(ChooseWhoisHost(window.SearchText(), whois.Host()));
+        whois.SetHost(ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)), whois.Host()));
     else
         whois.SetHost(window.ServerText());
 
-    MemoReply reply = ReplyForMemo(whois.Query(window.SearchText()));
+    MemoReply reply = ReplyForMemo(whois.Query(query));
     if (reply.isUtf8)
         window.SetMemoTextUtf8(reply.text);
     else
