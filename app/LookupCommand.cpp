@@ -1,11 +1,10 @@
 #include "LookupCommand.h"
 
 #include <cstddef>
-#include <optional>
 
 #include "DomainNameAscii.h"
 #include "IdWhois.h"
-#include "TextInUtf8.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 #include "jconvert.h"
 
@@ -25,13 +24,6 @@ constexpr Ending Endings[] = {
     {3, "NET", DefaultWhoisHost},
     {3, "EDU", DefaultWhoisHost},
 };
-
-// The query line's text: the ASCII form of an internationalized name, any other text as it is.
-std::string QueryTextForSearch(const std::string& shiftJis) {
-    if (std::optional<std::string> utf8 = TextInUtf8(shiftJis, "CP932"))
-        if (std::optional<std::string> ascii = AsciiDomainName(*utf8)) return *std::move(ascii);
-    return shiftJis;
-}
 
 }  // namespace
 
@@ -69,7 +61,7 @@ void RunLookup(LookupWindow& window) {
     window.RepaintMemo();
 
     // The box keeps the text as typed; only the query line carries its ASCII form.
-    const std::string query = QueryTextForSearch(window.SearchText());
+    const std::string query = QueryTextForSearch(window.SearchText(), "CP932");
     TIdWhois& whois = window.Whois();
     if (window.AutoChecked())
         whois.SetHost(ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)), whois.Host()));
