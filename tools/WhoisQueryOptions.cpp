@@ -55,6 +55,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::fputs(WhoisQueryUsage, stdout);
             return Ended(0);
         }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
 
         if (argument == "--rdap" || argument == "--no-rdap") {
             options.rdap = argument == "--rdap" ? RdapUse::Always : RdapUse::Never;

@@ -1,14 +1,21 @@
 // tovrel-whois-query: one WHOIS lookup on the command line, with the window's choice of server
 // and its handling of the reply. Options, usage text and output live in files of their own.
 
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <exception>
 #include <string>
 
+#include "ByteStreams.h"
+#include "DomainNameAscii.h"
 #include "Exception.h"
 #include "IdExceptions.h"
 #include "IdWhois.h"
 #include "LookupCommand.h"
+#include "QueryReport.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"
@@ -28,16 +35,19 @@ int main(int argc, char** argv) {
         PrintMessage("Enter Serch Domain");
         return 2;
     }
-    const WhoisServerChoice table = ChooseWhoisServer(name);
+    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
+    const std::string query = QueryTextForSearch(name, ::nl_langinfo(CODESET));
+    const std::string asciiName(WithoutEnglishSuffix(query));
+    const WhoisServerChoice table = ChooseWhoisServer(asciiName);
     const LookupPlan plan = PlanLookup(options.rdap, options.host.has_value(), table.service);
     if (plan.rdapFirst) {
-        if (!plan.rdapInsteadOfMissingWhois) return RunRdapLookup(name, options);
-        return RunRdapLookup(name, options, "The registry for ." + table.key +
-                                                " offers no WHOIS service on port 43.");
+        if (!plan.rdapInsteadOfMissingWhois) return RunRdapLookup(asciiName, options);
+        return RunRdapLookup(asciiName, options, "The registry for ." + table.key +
+                                                     " offers no WHOIS service on port 43.");
     }
-
     std::string host = options.host ? StripText(*options.host)
-                                    : ChooseWhoisHost(name, DefaultWhoisHost);
+                                    : ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)),
+                                                      DefaultWhoisHost);
     if (host.empty()) {
         PrintMessage("Enter Whois Server");
         return 2;
@@ -47,13 +57,15 @@ int main(int argc, char** argv) {
     whois.SetHost(std::move(host));
     whois.SetPort(options.port);
     whois.SetReadTimeout(options.readTimeout);
+    if (options.verbose)
+        (void)WriteWhole(STDERR_FILENO, QueryReport(whois.Host(), whois.Port(), query + "\r\n"));
     std::string output;
     try {
-        output = Printed(whois.Query(name), options.output);
+        output = Printed(whois.Query(query), options.output);
     } catch (const EIdSocketError& error) {
         const std::string message = WithFinalPeriod(error.Message());
         if (plan.rdapAfterConnectFailure && IsUnreachableServer(error.LastError()))
-            return RunRdapLookup(name, options, message);
+            return RunRdapLookup(asciiName, options, message);
         PrintMessage(message);
         return 1;
     } catch (const Exception& error) {

@@ -8,7 +8,7 @@ const char* const WhoisQueryUsage = R"(NAME
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
                        [--rdap | --no-rdap] [--rdap-bootstrap URL] [--cacert FILE]
-                       [--output locale|sjis|raw|json] NAME
+                       [--output locale|sjis|raw|json] [--verbose] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
@@ -19,6 +19,15 @@ DESCRIPTION
     the .jp registry's server, ORG the .org registry's, and COM, NET, EDU or any
     other ending the server of the .com, .net and .edu registry.
 
+    A NAME in another script, read in the character set of the locale, is asked
+    in the ASCII form registries know when it is a valid internationalized
+    domain name (IDNA2008 with the UTS #46 mapping, non-transitional): each
+    label in another script becomes an xn-- label, and full-width letters and
+    digits, the ideographic full stop and the full-width full stop become
+    ASCII. Any other NAME is sent as it is. A trailing /e or /E, which asks the
+    .jp registries for an English reply, stays on the query line and is left
+    aside when the server is chosen.
+
 RDAP
     Registries that no longer run a WHOIS service on port 43 answer over RDAP
     (HTTPS and JSON). RDAP is used by default when the server table marks the
@@ -27,7 +36,7 @@ RDAP
     service for the name. --rdap always uses RDAP; --no-rdap never does; with
     -h the named server is asked and nothing else.
 
-    NAME is then a domain name in ASCII form, an IPv4 or IPv6 address or CIDR
+    NAME is then a domain name (in its ASCII form), an IPv4 or IPv6 address or CIDR
     block, or an AS number (AS2500). The bootstrap registries (dns.json,
     ipv4.json, ipv6.json, asn.json) are downloaded on first use and kept for
     24 hours in $XDG_CACHE_HOME/tovrel-whois (~/.cache/tovrel-whois when
@@ -75,6 +84,10 @@ OPTIONS
         json: an RDAP answer's JSON documents exactly as received, each ending
         in a line break; a WHOIS reply as with locale. An RDAP record is
         printed in UTF-8 in every other form.
+    --verbose
+        Before asking, print the server, its port and the exact query line on
+        standard error. Bytes other than printable ASCII show as \r, \n, \t or
+        \xHH, and a backslash or double quote has a backslash before it.
     --help
         Print this text.
 

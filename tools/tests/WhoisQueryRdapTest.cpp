@@ -40,6 +40,7 @@ protected:
         {"/rdap/domain/example.able", {{200, Registry, {}, RdapType}}},
         {"/registrar/domain/example.able", {{200, Registrar, {}, RdapType}}},
         {"/rdap/domain/example.com", {{200, Com, {}, RdapType}}},
+        {"/rdap/domain/xn--r8jz45g.able", {{200, R"({"objectClassName": "domain", "unicodeName": "例え.able"})", {}, RdapType}}},
         {"/rdap/domain/none.able", {{404, R"({"errorCode": 404, "title": "Not Found"})"}}},
         {"/rdap/domain/broken.able", {{200, "<html>\x1b[31mred</html>"}}},
     }};
@@ -57,6 +58,12 @@ TEST_F(WhoisQueryRdap, AnswersARegistryWithoutPort43OverRdapAndFollowsTheRegistr
     std::string registry = Registry;
     registry.replace(registry.find("{{BASE}}"), 8, server_.Base());
     EXPECT_EQ(run.out, registry + "\n" + Registrar + "\n");
+}
+
+TEST_F(WhoisQueryRdap, AsksAnInternationalNameInItsAsciiForm) {
+    ToolRun run = Run({"例え.able"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Domain Name (Unicode): 例え.able\n");
 }
 
 TEST_F(WhoisQueryRdap, RdapIsForcedOrForbiddenByOption) {
