@@ -1,7 +1,12 @@
 // tovrel-whois-query over RDAP, against a loopback HTTPS server that also serves the bootstrap.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,64 @@ TEST_F(WhoisQueryRdap, ReportsNoMatchFailuresAndMissingServices) {
     ToolRun run = Run({"--rdap", "example.org"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "no RDAP service is known for example.org\n");
+}
+
+// A loopback port bound but not listening: every connect to it is refused.
+class RefusingPort {
+public:
+    RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { close(fd_); }
+    int Port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
+TEST_F(WhoisQueryRdap, AsksRdapWhenThePort43ServerCannotBeReached) {
+    // The table's server for .com is sent to loopback by the preloaded resolver, at a refusing port.
+    RefusingPort refusing;
+    const std::string names = folder_.Path() + "/resolved";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> environment = {
+        "LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder_.Path(),
+        std::string("LD_PRELOAD=") + TOVREL_LOOPBACK_RESOLVER_PATH, "TOVREL_RESOLVED_NAMES=" + names,
+        std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+    const std::vector<std::string> rdap = {"--rdap-bootstrap", server_.Base() + "/bootstrap/", "--cacert",
+                                           certificate_.certificateFile, "-p", std::to_string(refusing.Port())};
+    RunTool(WhoisQuery, {"--help"}, {}, environment);
+    ASSERT_TRUE(std::ifstream(names).is_open()) << "the loopback resolver is not in place";
+
+    std::vector<std::string> arguments = rdap;
+    arguments.push_back("example.com");
+    ToolRun run = RunTool(WhoisQuery, arguments, {}, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Domain Name: example.com\nWHOIS Server: x\n");
+    std::string first;
+    std::getline(std::ifstream(names) >> std::ws, first);
+    EXPECT_EQ(first, "whois.internic.net");
+
+    // Without an RDAP service the port-43 failure is what the user hears.
+    arguments = rdap;
+    arguments.push_back("example.net");
+    run = RunTool(WhoisQuery, arguments, {}, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Socket Error # 10061\r\nConnection refused.\n");
+
+    arguments.insert(arguments.end() - 1, "--no-rdap");
+    run = RunTool(WhoisQuery, arguments, {}, environment);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Socket Error # 10061\r\nConnection refused.\n");
+    EXPECT_EQ(server_.Requests().size(), 2u) << "the bootstrap, then the .com record; nothing for --no-rdap";
 }
 
 TEST_F(WhoisQueryRdap, RefusesAPlainHttpBootstrap) {
