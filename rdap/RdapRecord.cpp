@@ -65,7 +65,8 @@ private:
     std::string text_;
 };
 
-// The jCard of an entity, as property name -> value pairs in their order.
+// What is shown of an entity's jCard: the first name, organisation and URL, every address, email
+// and phone number.
 struct Card {
     std::optional<std::string> name, organisation, url;
     std::vector<std::string> addresses, emails, phones;
@@ -98,6 +99,7 @@ Card ReadCard(const Json& entity) {
         const Json& parameters = property[1];
         const Json& value = property[3];
         std::string text = JoinedComponents(value);
+        if (text.empty() && name != "adr") continue;
         if (name == "fn" && !card.name) {
             card.name = text;
         } else if (name == "org" && !card.organisation) {
@@ -110,7 +112,7 @@ Card ReadCard(const Json& entity) {
             std::string address = label ? *label : text;
             if (!address.empty()) card.addresses.push_back(address);
         } else if (name == "email") {
-            if (!text.empty()) card.emails.push_back(text);
+            card.emails.push_back(text);
         } else if (name == "tel") {
             if (text.starts_with("tel:")) text.erase(0, 4);
             if (!text.empty()) card.phones.push_back(text);

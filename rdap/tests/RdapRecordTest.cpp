@@ -17,7 +17,8 @@ constexpr const char* Domain = R"({
   "entities": [{
     "objectClassName": "entity", "handle": "292", "roles": ["registrar"],
     "publicIds": [{"type": "IANA Registrar ID", "identifier": "292"}],
-    "vcardArray": ["vcard", [["version", {}, "text", "4.0"], ["fn", {}, "text", "Example Registrar, Inc."],
+    "vcardArray": ["vcard", [["version", {}, "text", "4.0"], ["fn", {}, "text", ""],
+                              ["fn", {}, "text", "Example Registrar, Inc."],
                               ["url", {}, "uri", "https://registrar.example"]]],
     "entities": [{
       "objectClassName": "entity", "roles": ["abuse"],
