@@ -19,15 +19,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The first line is the summary; the rest, indented by dpkg's rules, the long description.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- A small desktop program for WHOIS lookups: type a domain name, and the
- server is chosen from its ending or typed in by hand. The whole reply is
- read over TCP port 43 and shown in a scrolling text area; Japanese text in
- JIS or EUC-JP is converted for display.
- .
- Two command-line tools come with it: tovrel-whois-query makes the same
- lookup in a terminal, and tovrel-jconv detects Japanese text codes and
- converts among JIS, EUC-JP and Shift_JIS.")
+# The long description under the summary; CPack indents it and marks the empty line as dpkg wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program for WHOIS lookups: type a domain name, and the
+server is chosen from its ending or typed in by hand. The whole reply is
+read over TCP port 43 and shown in a scrolling text area; Japanese text in
+JIS or EUC-JP is converted for display.
+
+Two command-line tools come with it: tovrel-whois-query makes the same
+lookup in a terminal, and tovrel-jconv detects Japanese text codes and
+converts among JIS, EUC-JP and Shift_JIS.")
 
 include(CPack)
