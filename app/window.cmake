@@ -28,8 +28,9 @@ tovrel_add_test(window_lookup_test
   LIBS main_window gui_test_support loopback_server
   ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_command_line_test
-  SOURCES tests/window_command_line_test.cpp
+  SOURCES tests/window_command_line_test.cpp CommandLine.cpp
   LIBS tool_runner)
+target_include_directories(window_command_line_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(window_command_line_test PRIVATE
   TOVREL_WHOIS_PATH="$<TARGET_FILE:tovrel-whois>" TOVREL_VERSION="${PROJECT_VERSION}")
 add_dependencies(window_command_line_test tovrel-whois)

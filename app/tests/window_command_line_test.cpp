@@ -1,10 +1,12 @@
 // The window program's --help and --version answer on standard output without a display: Qt is
-// forced onto X11 with no DISPLAY, so creating the application object would abort the program.
+// forced onto X11 with no DISPLAY, so creating the application object would end the program.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "ToolRunner.h"
 
 namespace {
@@ -28,14 +30,21 @@ TEST(WindowCommandLine, VersionIsTheProjectVersionWithoutADisplay) {
     EXPECT_EQ(run.err, "");
 }
 
-// Only a first argument asks; anything else goes to Qt and the window, as before, which here
-// cannot start without a display.
-TEST(WindowCommandLine, OtherArgumentsStillStartQt) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"-x", "--help"},
-                                               std::vector<std::string>{"--helps"}}) {
-        ToolRun run = RunTool(Window, arguments, {}, NoDisplay);
-        EXPECT_NE(run.exitCode, 0) << arguments[0];
-        EXPECT_EQ(run.out, "") << arguments[0];
+// Only a first argument asks; any other command line goes to Qt and the window, as before.
+TEST(WindowCommandLine, OtherCommandLinesStartTheWindow) {
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"tovrel-whois"},
+        {"tovrel-whois", "-platform", "offscreen", "--help"},
+        {"tovrel-whois", "--helps"},
+        {"tovrel-whois", "-version"},
+        {"tovrel-whois", ""},
+    };
+    for (std::vector<std::string> line : commandLines) {
+        std::vector<char*> argv;
+        for (std::string& argument : line) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(AnswerHelpOrVersion(static_cast<int>(line.size()), argv.data()), std::nullopt)
+            << line.back();
     }
 }
 
