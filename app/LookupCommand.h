@@ -3,9 +3,7 @@
 #include <string>
 
 #include "LookupWindow.h"
-
-inline constexpr const char* JpWhoisHost = "whois.jprs.jp";
-inline constexpr const char* OrgWhoisHost = "whois.publicinterestregistry.org";
+#include "WhoisHosts.h"
 
 // The server for a search text by its ending (JP, ORG, COM, NET, EDU, any case), or
 // currentHost when the text is 3 bytes or shorter or no ending matches.
