@@ -54,6 +54,12 @@ class Option:
     values: list = field(default_factory=list)  # the choices of an argument "a|b|c"
 
 
+def split_entry(text):
+    """An entry's tag and the text on its line after two or more blanks: "0   success"."""
+    parts = re.split(r"\s{2,}", text, maxsplit=1)
+    return parts[0], parts[1] if len(parts) > 1 else ""
+
+
 def parse_tag(tag):
     """An option from its tag line: "-h HOST", "--output locale|sjis|raw", "-e, --english"."""
     option = Option(names=[])
@@ -72,6 +78,7 @@ def parse_tag(tag):
 
 def options(text):
     """The options of the OPTIONS section, in the order given."""
-    return [option for option in (parse_tag(line.strip()) for line in section(text, "OPTIONS")
+    return [option for option in (parse_tag(split_entry(line.strip())[0])
+                                  for line in section(text, "OPTIONS")
                                   if indentation(line) == BODY and line.lstrip().startswith("-"))
             if option.names]

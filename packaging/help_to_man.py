@@ -16,7 +16,7 @@ import re
 import help_text
 
 TOKEN = re.compile(r"--?[A-Za-z0-9][A-Za-z0-9-]*|[A-Za-z0-9][A-Za-z0-9_.-]*")
-EXIT_ENTRY = re.compile(r"([0-9][0-9,-]*)\s{2,}(\S.*)")
+EXIT_STATUS = re.compile(r"[0-9][0-9,-]*")
 
 
 def escape(text):
@@ -56,14 +56,12 @@ def body_section(title, lines):
         if not text:
             new_paragraph = True
             continue
-        exit_entry = EXIT_ENTRY.fullmatch(text)
-        if depth == help_text.BODY and title == "OPTIONS" and text.startswith("-"):
-            out += [".TP", styled(text)]
-            values = help_text.parse_tag(text).values
-            entry_started = False
-        elif depth == help_text.BODY and exit_entry:
-            out += [".TP", styled(exit_entry.group(1)), escape(exit_entry.group(2))]
-            values, entry_started = [], True
+        tag, inline = help_text.split_entry(text)
+        option = title == "OPTIONS" and text.startswith("-")
+        if depth == help_text.BODY and (option or (inline and EXIT_STATUS.fullmatch(tag))):
+            out += [".TP", styled(tag)] + ([escape(inline)] if inline else [])
+            values = help_text.parse_tag(tag).values if option else []
+            entry_started = bool(inline)
         elif depth == help_text.BODY:
             if values is not None or new_paragraph:
                 out.append(".PP")
