@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's Japanese fonts (gui/WindowFont.h), so that Japanese replies do not show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-vlgothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description under the summary; CPack indents it and marks the empty line as dpkg wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program for WHOIS lookups: type a domain name, and the
