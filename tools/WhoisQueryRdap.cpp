@@ -5,7 +5,9 @@
 #include "BootstrapCache.h"
 #include "ByteStreams.h"
 #include "OutsideText.h"
+#include "QueryReport.h"
 #include "RdapLookup.h"
+#include "WhoisQueryUsage.h"
 
 namespace {
 
@@ -73,6 +75,8 @@ int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
     const RdapSettings settings = SettingsFrom(options);
     std::optional<std::string> url = RecordUrl(name, settings, whenNoService);
     if (!url) return 1;
+    if (options.verbose)
+        PrintRdapMessage(std::string(WhoisQueryProgram) + ": RDAP record \"" + EscapedBytes(*url) + "\"");
 
     RdapLookup lookup = LookUpRdap(*url, settings);
     PrintNotes(lookup.notes);

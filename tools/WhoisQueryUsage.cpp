@@ -87,7 +87,8 @@ OPTIONS
     --verbose
         Before asking, print the server, its port and the exact query line on
         standard error. Bytes other than printable ASCII show as \r, \n, \t or
-        \xHH, and a backslash or double quote has a backslash before it.
+        \xHH, and a backslash or double quote has a backslash before it. For
+        RDAP, the URL of the record.
     --help
         Print this text.
 
