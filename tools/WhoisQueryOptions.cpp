@@ -1,0 +1,90 @@
+#include "WhoisQueryOptions.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "WhoisQueryUsage.h"
+
+namespace {
+
+std::optional<int> NumberInRange(std::string_view text, int low, int high) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<OutputForm> OutputNamed(std::string_view name) {
+    if (name == "locale") return OutputForm::Locale;
+    if (name == "sjis") return OutputForm::ShiftJis;
+    if (name == "raw") return OutputForm::Raw;
+    return std::nullopt;
+}
+
+ParsedCommandLine Ended(int status) { return {{}, status}; }
+
+}  // namespace
+
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "%s: %s (see %s --help)\n", WhoisQueryProgram, problem.c_str(),
+                 WhoisQueryProgram);
+    return 2;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    WhoisQueryOptions options;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
+            if (options.name) return Ended(UsageError("more than one NAME"));
+            options.name = std::string(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "--help") {
+            std::fputs(WhoisQueryUsage, stdout);
+            return Ended(0);
+        }
+
+        std::string_view option = argument;
+        std::optional<std::string_view> value;
+        if (argument.starts_with("--output=")) {
+            option = "--output";
+            value = argument.substr(std::strlen("--output="));
+        } else if (argument != "-h" && argument != "-p" && argument != "-t" &&
+                   argument != "--output") {
+            return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        } else {
+            return Ended(UsageError(std::string(option) + " needs a value"));
+        }
+
+        if (option == "-h") {
+            options.host = std::string(*value);
+        } else if (option == "-p") {
+            std::optional<int> port = NumberInRange(*value, 1, 65535);
+            if (!port) return Ended(UsageError("PORT must be a number from 1 to 65535"));
+            options.port = *port;
+        } else if (option == "-t") {
+            std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
+            if (!milliseconds) return Ended(UsageError("MILLISECONDS must be a number from 0 up"));
+            options.readTimeout = *milliseconds;
+        } else {
+            std::optional<OutputForm> output = OutputNamed(*value);
+            if (!output) return Ended(UsageError("unknown output '" + std::string(*value) + "'"));
+            options.output = *output;
+        }
+    }
+    if (!options.name) return Ended(UsageError("no NAME"));
+    return {std::move(options), std::nullopt};
+}

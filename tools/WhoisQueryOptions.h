@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "IdWhois.h"
+#include "WhoisQueryOutput.h"
+
+// What the command line asks for.
+struct WhoisQueryOptions {
+    std::optional<std::string> host;  // -h; the server is chosen from the name without it
+    int port = DefaultWhoisPort;      // -p
+    int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
+    OutputForm output = OutputForm::Locale;
+    std::optional<std::string> name;  // as typed, not yet stripped
+};
+
+// The options of a command line, or the exit status when the command line alone ends the run.
+struct ParsedCommandLine {
+    WhoisQueryOptions options;
+    std::optional<int> exitStatus;  // 0: --help was printed; 2: a usage error was printed
+};
+
+// Reads argv; prints --help on standard output and usage errors on standard error itself.
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+// Prints a usage error ("tovrel-whois-query: PROBLEM (see ... --help)") and returns 2.
+int UsageError(const std::string& problem);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+// How a reply is printed.
+enum class OutputForm {
+    Locale,    // as the window shows it, in the locale's character set
+    ShiftJis,  // the bytes the window's text area receives
+    Raw,       // exactly as received
+};
+
+// The reply as it is printed in that form.
+std::string Printed(std::string reply, OutputForm output);
+
+// A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
+// line of its own in the terminal's character set.
+void PrintMessage(const std::string& message);
+
+// Writes the whole text to standard output; on failure prints why and returns false.
+bool PrintOutput(const std::string& text);
