@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "IdWhois.h"
+#include "ReplyDisplay.h"
 #include "TextOps.h"
-#include "jconvert.h"
 
 namespace {
 
@@ -35,11 +35,6 @@ std::string ChooseWhoisHost(const std::string& searchText, const std::string& cu
     return host;
 }
 
-MemoReply ReplyForMemo(std::string reply) {
-    if (IsUtf8WithNonAscii(reply)) return {std::move(reply), true};
-    return {ConvertTextCode(std::move(reply), tcShiftJis), false};
-}
-
 void RunLookup(LookupWindow& window) {
     window.SetSearchText(StripText(window.SearchText()));
     window.SetServerText(StripText(window.ServerText()));
@@ -64,7 +59,7 @@ void RunLookup(LookupWindow& window) {
     else
         whois.SetHost(window.ServerText());
 
-    MemoReply reply = ReplyForMemo(whois.Query(window.SearchText()));
+    DisplayReply reply = DecodeReplyForDisplay(whois.Query(window.SearchText()), whois.Host());
     if (reply.isUtf8)
         window.SetMemoTextUtf8(reply.text);
     else

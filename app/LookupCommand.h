@@ -11,15 +11,7 @@ inline constexpr const char* OrgWhoisHost = "whois.publicinterestregistry.org";
 // currentHost when the text is 3 bytes or shorter or no ending matches.
 std::string ChooseWhoisHost(const std::string& searchText, const std::string& currentHost);
 
-// A reply in the form the memo takes it. The .jp registry answers in UTF-8, which the Japanese
-// code detection would take for Shift_JIS or EUC-JP: a reply that is valid UTF-8 with some
-// non-ASCII byte stays as it is (isUtf8); any other is converted to Shift_JIS.
-struct MemoReply {
-    std::string text;
-    bool isUtf8 = false;
-};
-MemoReply ReplyForMemo(std::string reply);
-
-// The "Whois" button: tidy the boxes, choose the server, query it, show the reply.
-// Errors from the query or the memo pass through uncaught.
+// The "Whois" button: tidy the boxes, choose the server, query it, show the reply as the display
+// decision (ReplyDisplay.h) reads it for the server asked. Errors from the query or the memo pass
+// through uncaught.
 void RunLookup(LookupWindow& window);
