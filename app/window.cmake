@@ -29,5 +29,5 @@ tovrel_add_test(window_lookup_test
   ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_reply_display_test
   SOURCES tests/window_reply_display_test.cpp tests/window_program_setup.cpp
-  LIBS main_window gui_test_support loopback_server
+  LIBS main_window gui_test_support loopback_server registry_replies
   ENV QT_QPA_PLATFORM=offscreen)

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     whois.SetReadTimeout(options.readTimeout);
     std::string output;
     try {
-        output = Printed(whois.Query(name), options.output);
+        output = ForStandardOutput(
+            Printed(whois.Query(name), options.output, whois.Host(), options.charset));
     } catch (const Exception& error) {
         PrintMessage(WithFinalPeriod(error.Message()));
         return 1;
