@@ -181,7 +181,8 @@ Unit NextShiftJis(const unsigned char* bytes, std::size_t left) noexcept {
     return WideUnit(2, base + (bytes[1] >= 0x9F ? 1 : 0));
 }
 
-template <Unit (*Next)(const unsigned char*, std::size_t)>
+// Without scored, only the counts: the score stays 0 and costs nothing.
+template <Unit (*Next)(const unsigned char*, std::size_t), bool scored>
 Reading Read(std::string_view text, std::size_t malformedLimit) noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -190,9 +191,9 @@ Reading Read(std::string_view text, std::size_t malformedLimit) noexcept {
     for (std::size_t i = 0; i < size;) {
         if (bytes[i] < 0x80) {
             // Only the first and the last byte of an ASCII run can stand next to a character.
-            score.See(AsciiKind(bytes[i]), 0);
+            if (scored) score.See(AsciiKind(bytes[i]), 0);
             const std::size_t end = SkipAscii(bytes, i + 1, size);
-            if (end - 1 > i) score.See(AsciiKind(bytes[end - 1]), 0);
+            if (scored && end - 1 > i) score.See(AsciiKind(bytes[end - 1]), 0);
             i = end;
             continue;
         }
@@ -203,11 +204,13 @@ Reading Read(std::string_view text, std::size_t malformedLimit) noexcept {
                 reading.complete = false;
                 break;
             }
-            score.See(Kind::None, 0);
+            if (scored) score.See(Kind::None, 0);
         } else {
             ++reading.wellFormed;
-            const bool afterKana = unit.soundMark && score.Previous() == Kind::HalfKana;
-            score.See(unit.kind, unit.weight + (afterKana ? 1 : 0));
+            if (scored) {
+                const bool afterKana = unit.soundMark && score.Previous() == Kind::HalfKana;
+                score.See(unit.kind, unit.weight + (afterKana ? 1 : 0));
+            }
         }
         i += unit.length;
     }
@@ -240,16 +243,16 @@ std::string Repaired(std::string text, std::string_view replacement) {
 
 }  // namespace
 
-Reading ReadAsUtf8(std::string_view text, std::size_t malformedLimit) noexcept {
-    return Read<NextUtf8>(text, malformedLimit);
+Reading ReadAsUtf8(std::string_view text, std::size_t malformedLimit, bool scored) noexcept {
+    return scored ? Read<NextUtf8, true>(text, malformedLimit) : Read<NextUtf8, false>(text, malformedLimit);
 }
 
-Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit) noexcept {
-    return Read<NextEuc>(text, malformedLimit);
+Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit, bool scored) noexcept {
+    return scored ? Read<NextEuc, true>(text, malformedLimit) : Read<NextEuc, false>(text, malformedLimit);
 }
 
-Reading ReadAsShiftJis(std::string_view text, std::size_t malformedLimit) noexcept {
-    return Read<NextShiftJis>(text, malformedLimit);
+Reading ReadAsShiftJis(std::string_view text, std::size_t malformedLimit, bool scored) noexcept {
+    return scored ? Read<NextShiftJis, true>(text, malformedLimit) : Read<NextShiftJis, false>(text, malformedLimit);
 }
 
 std::string RepairedUtf8(std::string text) {

@@ -17,17 +17,20 @@ struct Reading {
     bool complete = true;            // false: the reading stopped past its malformed limit
 };
 
-// Each reading stops, with complete false, once its malformed bytes pass malformedLimit.
+// Each reading stops, with complete false, once its malformed bytes pass malformedLimit. Without
+// scored it only counts, faster, and leaves the score 0.
 //
 // UTF-8: a malformed sequence is a maximal subpart (a stray continuation byte, C0, C1, F5-FF,
 // a sequence cut short, an overlong form, a surrogate, anything above U+10FFFF); its bytes count
 // as malformed. Score: 3 or 4 for each character from U+0800; 2 for each sign U+00A0-U+00BF
 // (© ° ...); 3 for a Latin letter (U+00C0-U+024F) next to an ASCII letter; 2 for a Greek or
 // Cyrillic letter next to another of its own script.
-Reading ReadAsUtf8(std::string_view text, std::size_t malformedLimit) noexcept;
+Reading ReadAsUtf8(std::string_view text, std::size_t malformedLimit,
+                  bool scored = true) noexcept;
 // EUC-JP: pairs of 0xA1-0xFE, and SS2 with a half-width katakana 0xA1-0xDF. A three-byte JIS X
 // 0212 character counts as malformed: the converters read it as a pair and a stray byte.
-Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit) noexcept;
+Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit,
+                  bool scored = true) noexcept;
 // Shift_JIS: a lead byte 0x81-0x9F or 0xE0-0xFC with a trail byte 0x40-0x7E or 0x80-0xFC, and
 // the half-width katakana 0xA1-0xDF; 0x80, 0xA0 and 0xFD-0xFF are malformed.
 //
@@ -35,7 +38,8 @@ Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit) noexcept;
 // and 3, 1 for a level-2 kanji, each when next to another of these; for a half-width katakana
 // next to another, its length (1, or 2 in EUC-JP), and one more for a prolonged or voiced sound
 // mark right after a katakana.
-Reading ReadAsShiftJis(std::string_view text, std::size_t malformedLimit) noexcept;
+Reading ReadAsShiftJis(std::string_view text, std::size_t malformedLimit,
+                       bool scored = true) noexcept;
 
 // The text with each malformed sequence replaced by U+FFFD; valid UTF-8 comes back as it is,
 // without a copy.

@@ -11,9 +11,14 @@
 
 namespace {
 
+// ESC $ B or ESC $ @; one search for ESC, which other replies hardly ever hold.
 bool HasJisDesignation(std::string_view reply) {
-    return reply.find("\x1b$B") != std::string_view::npos ||
-           reply.find("\x1b$@") != std::string_view::npos;
+    for (std::size_t at = reply.find('\x1b'); at != std::string_view::npos;
+         at = reply.find('\x1b', at + 1)) {
+        const std::string_view sequence = reply.substr(at, 3);
+        if (sequence == "\x1b$B" || sequence == "\x1b$@") return true;
+    }
+    return false;
 }
 
 DisplayReply AsUtf8(std::string reply) {
@@ -41,32 +46,72 @@ DisplayReply InServerCharset(std::string reply, std::string_view charset) {
 
 enum class Code { Utf8, Euc, ShiftJis };  // in the order that wins a tie
 
-struct Candidate {
+struct Decision {
     Code code;
-    Reading reading;
+    std::size_t malformedBytes;
 };
+
+std::size_t MalformedLimit(std::size_t nonAsciiBytes) {
+    return std::max<std::size_t>(4, nonAsciiBytes / 8);
+}
+
+Reading ReadIn(Code code, std::string_view text, std::size_t malformedLimit, bool scored) {
+    switch (code) {
+    case Code::Euc: return ReadAsEuc(text, malformedLimit, scored);
+    case Code::ShiftJis: return ReadAsShiftJis(text, malformedLimit, scored);
+    default: return ReadAsUtf8(text, malformedLimit, scored);
+    }
+}
+
+bool Counts(const Reading& reading) {
+    return reading.complete && reading.wellFormed != 0;
+}
+
+// The reading of text that counts with the highest score, or none.
+std::optional<Decision> Weigh(std::string_view text) {
+    const std::size_t limit = MalformedLimit(CountNonAscii(text));
+    std::optional<Decision> best;
+    std::size_t bestScore = 0;
+    for (Code code : {Code::Utf8, Code::Euc, Code::ShiftJis}) {
+        const Reading reading = ReadIn(code, text, limit, true);
+        if (!Counts(reading) || (best && reading.score <= bestScore)) continue;
+        best = Decision{code, reading.malformedBytes};
+        bestScore = reading.score;
+    }
+    return best;
+}
+
+// Bytes whose characters weigh the readings of a long reply; the rest is only checked.
+constexpr std::size_t WeighedBytes = std::size_t{64} << 10;
+
+// The first WeighedBytes of reply, on to the end of that line when it ends soon.
+std::string_view WeighedPart(std::string_view reply) {
+    if (reply.size() <= WeighedBytes) return reply;
+    const std::size_t lineEnd = reply.find('\n', WeighedBytes);
+    return reply.substr(0, lineEnd - WeighedBytes < 4096 ? lineEnd + 1 : WeighedBytes);
+}
+
+std::optional<Decision> Decide(std::string_view reply, std::size_t nonAscii) {
+    const std::string_view weighed = WeighedPart(reply);
+    std::optional<Decision> decision = Weigh(weighed);
+    if (weighed.size() == reply.size()) return decision;
+    if (decision) {
+        const Reading whole = ReadIn(decision->code, reply, MalformedLimit(nonAscii), false);
+        if (Counts(whole)) return Decision{decision->code, whole.malformedBytes};
+    }
+    return Weigh(reply);
+}
 
 DisplayReply ByContent(std::string reply) {
     const std::size_t nonAscii = CountNonAscii(reply);
     if (HasJisDesignation(reply)) return AsJis(std::move(reply), nonAscii != 0);
     if (nonAscii == 0) return {ConvertTextCode(std::move(reply), tcShiftJis), false};
 
-    const std::size_t malformedLimit = std::max<std::size_t>(4, nonAscii / 8);
-    const Candidate candidates[] = {
-        {Code::Utf8, ReadAsUtf8(reply, malformedLimit)},
-        {Code::Euc, ReadAsEuc(reply, malformedLimit)},
-        {Code::ShiftJis, ReadAsShiftJis(reply, malformedLimit)},
-    };
-    const Candidate* best = nullptr;
-    for (const Candidate& candidate : candidates) {
-        const Reading& reading = candidate.reading;
-        if (!reading.complete || reading.wellFormed == 0) continue;
-        if (best == nullptr || reading.score > best->reading.score) best = &candidate;
-    }
-    if (best == nullptr) return AsUtf8(std::move(reply));
+    const std::optional<Decision> decision = Decide(reply, nonAscii);
+    if (!decision) return AsUtf8(std::move(reply));
     // A reading without malformed bytes needs no second walk.
-    const bool whole = best->reading.malformedBytes == 0;
-    switch (best->code) {
+    const bool whole = decision->malformedBytes == 0;
+    switch (decision->code) {
     case Code::Euc:
         return {whole ? EucToShiftJis(reply) : EucToShiftJis(RepairedEuc(std::move(reply))), false};
     case Code::ShiftJis: return {whole ? std::move(reply) : RepairedShiftJis(std::move(reply)), false};

@@ -16,7 +16,9 @@
 //      reply's non-ASCII bytes, whichever is more. Of those that count, the highest score wins:
 //      runs of kana and kanji for the Japanese readings, Latin letters next to ASCII letters and
 //      Greek or Cyrillic words (and any character from U+0800) for UTF-8. A tie goes to UTF-8,
-//      then EUC-JP, since half-width katakana are rare in registry data.
+//      then EUC-JP, since half-width katakana are rare in registry data. In a reply over 64 KiB
+//      the scores are taken on its first 64 KiB (to the end of that line); the winner must still
+//      count over the whole reply, else the whole reply is weighed.
 //    - UTF-8 is shown with its malformed bytes as U+FFFD; EUC-JP is converted to Shift_JIS by
 //      EucToShiftJis, the converter ConvertTextCode uses; Shift_JIS is shown as it is. A
 //      Japanese reading's malformed bytes become the geta mark 〓.
