@@ -14,7 +14,7 @@
 namespace {
 
 // Columns of panel left free between a caption's ink and the boxes to its right.
-constexpr int CaptionGap = 3;
+constexpr int CaptionGap = 4;
 
 // Other fonts run wider than the one the captions were measured in: a caption whose ink would
 // reach into the gap before its box is set a little tighter instead of moving anything.

@@ -1,6 +1,7 @@
 // The display decision on any reply, asked of any kind of server, with or without a charset:
 // it never fails, UTF-8 output is always valid, and every line of printable ASCII in the reply
 // (before a first ESC, past which JIS may read it as kanji) is shown unchanged and in order.
+// The plain UTF-8 count that checks long replies agrees with the scored reading.
 //
 // Input: one byte choosing the server, one choosing the charset (0: none), then the reply.
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "Readings.h"
 #include "ReplyDisplay.h"
 #include "TextOps.h"
 
@@ -67,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string reply = input.TakeRest();
     std::optional<std::string_view> charset;
     if (charsetChoice != 0) charset = Charsets[charsetChoice - 1];
+
+    // The plain count that checks long replies agrees with the scored reading, limit and all.
+    const std::size_t limit = reply.size() % 8;
+    const Reading scored = ReadAsUtf8(reply, limit), counted = ReadAsUtf8(reply, limit, false);
+    FUZZ_CHECK(scored.complete == counted.complete);
+    if (scored.complete)
+        FUZZ_CHECK(scored.malformedBytes == counted.malformedBytes && scored.wellFormed == counted.wellFormed);
 
     const DisplayReply shown = DecodeReplyForDisplay(reply, host, charset);
     if (shown.isUtf8)

@@ -130,6 +130,44 @@ Unit NextUtf8(const unsigned char* bytes, std::size_t left) noexcept {
     return {2, false, kind, kind == Kind::Latin ? 3u : kind == Kind::None ? 0u : 2u};
 }
 
+// Length of the well-formed UTF-8 character at the start of the bytes left, or 0; NextUtf8 without
+// the character's kind, for the plain count of a long reply.
+std::size_t WellFormedUtf8Length(const unsigned char* bytes, std::size_t left) noexcept {
+    const unsigned char lead = bytes[0];
+    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && Within(bytes[1], 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && Within(bytes[1], low, high) && Within(bytes[2], 0x80, 0xBF) ? 3 : 0;
+    }
+    return left >= 4 && !NextUtf8(bytes, left).malformed ? 4 : 0;
+}
+
+Reading CountUtf8(std::string_view text, std::size_t malformedLimit) noexcept {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    Reading reading;
+    for (std::size_t i = 0; i < size;) {
+        if (bytes[i] < 0x80) {
+            i = SkipAscii(bytes, i + 1, size);
+            continue;
+        }
+        if (const std::size_t length = WellFormedUtf8Length(bytes + i, size - i); length != 0) {
+            ++reading.wellFormed;
+            i += length;
+            continue;
+        }
+        const std::size_t length = NextUtf8(bytes + i, size - i).length;
+        reading.malformedBytes += length;
+        if (reading.malformedBytes > malformedLimit) {
+            reading.complete = false;
+            break;
+        }
+        i += length;
+    }
+    return reading;
+}
+
 // Weight of a JIS X 0208 character by its row: the kana, common signs and level-1 kanji that
 // make up most Japanese text, then the rarer level-2 kanji.
 std::size_t RowWeight(unsigned row) noexcept {
@@ -244,7 +282,7 @@ std::string Repaired(std::string text, std::string_view replacement) {
 }  // namespace
 
 Reading ReadAsUtf8(std::string_view text, std::size_t malformedLimit, bool scored) noexcept {
-    return scored ? Read<NextUtf8, true>(text, malformedLimit) : Read<NextUtf8, false>(text, malformedLimit);
+    return scored ? Read<NextUtf8, true>(text, malformedLimit) : CountUtf8(text, malformedLimit);
 }
 
 Reading ReadAsEuc(std::string_view text, std::size_t malformedLimit, bool scored) noexcept {

@@ -101,7 +101,7 @@ int InkEnd(QLabel& label) {
 TEST_F(WindowFormTest, LabelInkEndsAFewPixelsBeforeTheBoxes) {
     ShowActive();
     for (QLabel* label : {&serverLabel, &searchLabel}) {
-        EXPECT_LE(InkEnd(*label), 105) << label->text().toStdString();
+        EXPECT_LE(InkEnd(*label), 104) << label->text().toStdString();
         EXPECT_GE(InkEnd(*label), 95) << label->text().toStdString();
     }
     EXPECT_EQ(search.x(), 108);

@@ -37,6 +37,10 @@ TEST(RepairedUtf8, EachMaximalMalformedSubpartBecomesOneReplacement) {
         const Reading reading = ReadAsUtf8(c.bytes, 100);
         EXPECT_EQ(reading.malformedBytes, c.malformedBytes);
         EXPECT_TRUE(reading.complete);
+        // The plain count of long replies agrees with the scored reading.
+        const Reading counted = ReadAsUtf8(c.bytes, 100, false);
+        EXPECT_EQ(counted.malformedBytes, reading.malformedBytes);
+        EXPECT_EQ(counted.wellFormed, reading.wellFormed);
     }
 }
 

@@ -118,6 +118,40 @@ TEST(DecodeReplyForDisplay, Utf8TakesAtMostFourOrAnEighthOfTheNonAsciiBytesMalfo
     }
 }
 
+// Lines of ASCII past the 64 KiB on which a long reply is weighed.
+std::string AsciiLines(std::size_t bytes) {
+    std::string lines;
+    while (lines.size() < bytes) lines += "remarks:        nothing to see here\r\n";
+    return lines;
+}
+
+TEST(DecodeReplyForDisplay, LongRepliesAreWeighedOnTheirStartAndCheckedWhole) {
+    const std::string padding = AsciiLines(70 << 10);
+    const std::string katakana = "Status: " + MinorHeroShiftJis + "\r\n";
+    const std::string sjisKanji = "Registrant: \x8A\x94\x8E\xAE\x89\xEF\x8E\xD0\r\n";
+    struct Case {
+        const char* what;
+        std::string reply;
+        bool isUtf8;
+    };
+    const Case cases[] = {
+        {"UTF-8 throughout", "Name: Müller\r\n" + padding + "City: Köln\r\n", true},
+        // Nothing but ASCII in the first 64 KiB: the whole reply is weighed.
+        {"katakana after a long ASCII start", padding + katakana, false},
+        // UTF-8 wins the start, but the rest is far from UTF-8.
+        {"Shift_JIS after a UTF-8 start", "\xC2\xA9 Registry\r\n" + padding + [&] {
+             std::string many;
+             for (int i = 0; i < 20; ++i) many += sjisKanji;
+             return many;
+         }(), false},
+    };
+    for (const Case& c : cases) {
+        const DisplayReply display = DecodeReplyForDisplay(c.reply, "");
+        EXPECT_EQ(display.isUtf8, c.isUtf8) << c.what;
+        EXPECT_EQ(display.text.size(), c.reply.size()) << c.what;
+    }
+}
+
 TEST(DecodeReplyForDisplay, TheGivenCharsetOverridesEveryRule) {
     struct Override {
         std::string reply;
