@@ -2,8 +2,10 @@
 
 #include <cstddef>
 
+#include "DomainNameAscii.h"
 #include "IdWhois.h"
 #include "ReplyDisplay.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 
 namespace {
@@ -53,13 +55,15 @@ void RunLookup(LookupWindow& window) {
     // The query blocks the window; paint the line now or it never shows.
     window.RepaintMemo();
 
+    // The box keeps the text as typed; only the query line carries its ASCII form.
+    const std::string query = QueryTextForSearch(window.SearchText(), "CP932");
     TIdWhois& whois = window.Whois();
     if (window.AutoChecked())
-        whois.SetHost(ChooseWhoisHost(window.SearchText(), whois.Host()));
+        whois.SetHost(ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)), whois.Host()));
     else
         whois.SetHost(window.ServerText());
 
-    DisplayReply reply = DecodeReplyForDisplay(whois.Query(window.SearchText()), whois.Host());
+    DisplayReply reply = DecodeReplyForDisplay(whois.Query(query), whois.Host());
     if (reply.isUtf8)
         window.SetMemoTextUtf8(reply.text);
     else

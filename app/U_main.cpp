@@ -54,6 +54,9 @@ TForm1::TForm1(SocketApi& socketApi)
     idWhois1_.SetHost(DefaultWhoisHost);
     idWhois1_.SetPort(DefaultWhoisPort);
     idWhois1_.SetReadTimeout(2000);
+    // The connect limit of the system the window was designed on: a host that drops packets is
+    // reported as timed out instead of holding the window for this system's two minutes.
+    idWhois1_.SetConnectTimeout(21000);
 
     ConnectHandler(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     // clicked, not toggled: only the user's change runs the handler, never the stored setting.

@@ -55,6 +55,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::fputs(WhoisQueryUsage, stdout);
             return Ended(0);
         }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
 
         std::string_view option = argument;
         std::optional<std::string_view> value;

@@ -12,6 +12,7 @@ struct WhoisQueryOptions {
     int port = DefaultWhoisPort;      // -p
     int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
     OutputForm output = OutputForm::Locale;
+    bool verbose = false;             // --verbose: the server and the query line on standard error
     std::optional<std::string> charset;  // --charset: the reply's set, past every rule
     std::optional<std::string> name;  // as typed, not yet stripped
 };

@@ -1,13 +1,20 @@
 // tovrel-whois-query: one WHOIS lookup on the command line, with the window's choice of server
 // and its handling of the reply. Options, usage text and output live in files of their own.
 
+#include <langinfo.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <exception>
 #include <string>
 
+#include "ByteStreams.h"
+#include "DomainNameAscii.h"
 #include "Exception.h"
 #include "IdWhois.h"
 #include "LookupCommand.h"
+#include "QueryReport.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"
@@ -25,8 +32,11 @@ int main(int argc, char** argv) {
         PrintMessage("Enter Serch Domain");
         return 2;
     }
+    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
+    const std::string query = QueryTextForSearch(name, ::nl_langinfo(CODESET));
     std::string host = options.host ? StripText(*options.host)
-                                    : ChooseWhoisHost(name, DefaultWhoisHost);
+                                    : ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)),
+                                                      DefaultWhoisHost);
     if (host.empty()) {
         PrintMessage("Enter Whois Server");
         return 2;
@@ -36,10 +46,12 @@ int main(int argc, char** argv) {
     whois.SetHost(std::move(host));
     whois.SetPort(options.port);
     whois.SetReadTimeout(options.readTimeout);
+    if (options.verbose)
+        (void)WriteWhole(STDERR_FILENO, QueryReport(whois.Host(), whois.Port(), query + "\r\n"));
     std::string output;
     try {
         output = ForStandardOutput(
-            Printed(whois.Query(name), options.output, whois.Host(), options.charset));
+            Printed(whois.Query(query), options.output, whois.Host(), options.charset));
     } catch (const Exception& error) {
         PrintMessage(WithFinalPeriod(error.Message()));
         return 1;

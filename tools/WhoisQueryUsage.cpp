@@ -7,7 +7,8 @@ const char* const WhoisQueryUsage = R"(NAME
 
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
-                       [--output locale|sjis|raw] [--charset NAME] NAME
+                       [--output locale|sjis|raw] [--charset NAME] [--verbose]
+                       NAME
     tovrel-whois-query --help
 
 DESCRIPTION
@@ -17,6 +18,15 @@ DESCRIPTION
     Without -h the server is chosen by the ending of NAME, in any case: JP asks
     the .jp registry's server, ORG the .org registry's, and COM, NET, EDU or any
     other ending the server of the .com, .net and .edu registry.
+
+    A NAME in another script, read in the character set of the locale, is asked
+    in the ASCII form registries know when it is a valid internationalized
+    domain name (IDNA2008 with the UTS #46 mapping, non-transitional): each
+    label in another script becomes an xn-- label, and full-width letters and
+    digits, the ideographic full stop and the full-width full stop become
+    ASCII. Any other NAME is sent as it is. A trailing /e or /E, which asks the
+    .jp registries for an English reply, stays on the query line and is left
+    aside when the server is chosen.
 
 OPTIONS
     -h HOST
@@ -41,6 +51,10 @@ OPTIONS
     --charset NAME
         Read the reply in the character set NAME, any name that iconv knows
         (ISO-8859-1, CP1251, EUC-JP ...), instead of by its server and content.
+    --verbose
+        Before asking, print the server, its port and the exact query line on
+        standard error. Bytes other than printable ASCII show as \r, \n, \t or
+        \xHH, and a backslash or double quote has a backslash before it.
     --help
         Print this text.
 

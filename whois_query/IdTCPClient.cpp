@@ -1,6 +1,7 @@
 #include "IdTCPClient.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <bit>
@@ -30,6 +31,26 @@ void StartSocketLayer() {
     throw EIdSocketError(SocketErrorCodeFromErrno(errnoValue));
 }
 
+// The end of a wait of the given length, 0 or less for none, told as poll's time-out: what is
+// left of it, so that a wait cut short by a signal keeps its end.
+class Deadline {
+    using Clock = std::chrono::steady_clock;
+
+public:
+    explicit Deadline(int milliseconds)
+        : limited_(milliseconds > 0), end_(Clock::now() + std::chrono::milliseconds(milliseconds)) {}
+
+    int PollTimeout() const {
+        if (!limited_) return -1;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now());
+        return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+
+private:
+    bool limited_;
+    Clock::time_point end_;
+};
+
 }  // namespace
 
 TIdTCPClient::TIdTCPClient(SocketApi& api) : api_(api) {
@@ -42,16 +63,41 @@ TIdTCPClient::~TIdTCPClient() {
 
 void TIdTCPClient::Connect() {
     if (Connected()) throw EIdAlreadyConnected();
-    int fd = api_.Socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw EIdInvalidSocket();
+    int fd = OpenSocket();
+    std::vector<sockaddr_in> servers;
     try {
-        BindToAnyAddress(fd);
-        ConnectTo(fd, ServerAddress());
+        servers = ServerAddresses();
     } catch (...) {
         ShutdownAndClose(fd);
         throw;
     }
-    fd_ = fd;
+    // A socket whose attempt failed is not used again: each address gets a fresh one.
+    for (std::size_t i = 0;; ++i) {
+        try {
+            ConnectTo(fd, servers[i]);
+            fd_ = fd;
+            return;
+        } catch (...) {
+            ShutdownAndClose(fd);
+            if (i + 1 == servers.size()) throw;
+        }
+        fd = OpenSocket();
+    }
+}
+
+// A socket bound to any local address; with a connect limit it starts without blocking, so
+// that the attempt can be awaited with poll.
+int TIdTCPClient::OpenSocket() {
+    const int nonBlocking = connectTimeout_ > 0 ? SOCK_NONBLOCK : 0;
+    int fd = api_.Socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | nonBlocking, 0);
+    if (fd < 0) throw EIdInvalidSocket();
+    try {
+        BindToAnyAddress(fd);
+    } catch (...) {
+        ShutdownAndClose(fd);
+        throw;
+    }
+    return fd;
 }
 
 void TIdTCPClient::BindToAnyAddress(int fd) {
@@ -65,13 +111,13 @@ void TIdTCPClient::BindToAnyAddress(int fd) {
     ThrowSocketError(error);
 }
 
-sockaddr_in TIdTCPClient::ServerAddress() {
+std::vector<sockaddr_in> TIdTCPClient::ServerAddresses() {
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<std::uint16_t>(port_));
     if (std::optional<std::uint32_t> literal = LiteralHostAddress(host_)) {
         server.sin_addr.s_addr = htonl(*literal);
-        return server;
+        return {server};
     }
 
     addrinfo hints{};
@@ -80,31 +126,49 @@ sockaddr_in TIdTCPClient::ServerAddress() {
     addrinfo* found = nullptr;
     int result = api_.GetAddrInfo(host_.c_str(), nullptr, &hints, &found);
     if (result != 0) throw EIdSocketError(SocketErrorCodeFromResolver(result, errno));
-    // Only the first address is tried, as with the classic resolver.
-    server.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    // Unless told otherwise only the first address is tried, as with the classic resolver.
+    std::vector<sockaddr_in> servers;
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        server.sin_addr = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        servers.push_back(server);
+        if (!tryEveryAddress_) break;
+    }
     api_.FreeAddrInfo(found);
-    return server;
+    return servers;
 }
 
 void TIdTCPClient::ConnectTo(int fd, const sockaddr_in& server) {
-    if (api_.Connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0) return;
-    int error = errno;
-    if (error != EINTR) ThrowSocketError(error);
-    // An interrupted connect goes on in the background, and calling connect again would only
-    // report EALREADY; its outcome shows as writability and the socket's pending error.
-    AwaitConnection(fd);
+    if (api_.Connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+        int error = errno;
+        if (error != EINTR && error != EINPROGRESS) ThrowSocketError(error);
+        // An attempt without blocking, or an interrupted one, goes on in the background, and
+        // calling connect again would only report EALREADY; its outcome shows as writability
+        // and the socket's pending error.
+        AwaitConnection(fd);
+    }
+    // Sending and reading block as they do without a connect limit.
+    if (connectTimeout_ > 0) MakeBlocking(fd);
 }
 
 void TIdTCPClient::AwaitConnection(int fd) {
+    const Deadline deadline(connectTimeout_);
     pollfd entry{fd, POLLOUT, 0};
-    while (api_.Poll(&entry, 1, -1) < 0) {
-        int error = errno;
-        if (error != EINTR) ThrowSocketError(error);
+    for (;;) {
+        int ready = api_.Poll(&entry, 1, deadline.PollTimeout());
+        if (ready > 0) break;
+        // The limit passing is reported as the system reports its own.
+        if (ready == 0) ThrowSocketError(ETIMEDOUT);
+        if (int error = errno; error != EINTR) ThrowSocketError(error);
     }
     int pending = 0;
     socklen_t length = sizeof pending;
     if (api_.GetSockOpt(fd, SOL_SOCKET, SO_ERROR, &pending, &length) != 0) pending = errno;
     if (pending != 0) ThrowSocketError(pending);
+}
+
+void TIdTCPClient::MakeBlocking(int fd) {
+    int flags = api_.Fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || api_.Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowSocketError(errno);
 }
 
 void TIdTCPClient::RequireConnection() const {
@@ -140,17 +204,10 @@ std::string TIdTCPClient::ReadUntilClose() {
 }
 
 void TIdTCPClient::WaitForData() {
-    using Clock = std::chrono::steady_clock;
-    const bool limited = readTimeout_ > 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(readTimeout_);
+    const Deadline deadline(readTimeout_);
     for (;;) {
-        int timeoutMs = -1;
-        if (limited) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-            timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-        }
         pollfd entry{fd_, POLLIN, 0};
-        int ready = api_.Poll(&entry, 1, timeoutMs);
+        int ready = api_.Poll(&entry, 1, deadline.PollTimeout());
         if (ready > 0) return;
         // A signal keeps the deadline of this wait; any other failure of the wait counts as
         // the time passing.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "SocketApi.h"
 
@@ -29,11 +30,22 @@ public:
     int ReadTimeout() const { return readTimeout_; }
     void SetReadTimeout(int milliseconds) { readTimeout_ = milliseconds; }
 
+    // Longest wait for a connection attempt, in milliseconds; 0 (or less) leaves the attempt to
+    // the system's own limit. When it passes the attempt raises EIdSocketError 10060
+    // ("Connection timed out."), as the system's limit does.
+    int ConnectTimeout() const { return connectTimeout_; }
+    void SetConnectTimeout(int milliseconds) { connectTimeout_ = milliseconds; }
+    // Whether a name the resolver gives several addresses for is tried at each of them in turn
+    // until one connects (each attempt with the whole ConnectTimeout); false (the default) tries
+    // its first address only.
+    bool TryEveryAddress() const { return tryEveryAddress_; }
+    void SetTryEveryAddress(bool tryEvery) { tryEveryAddress_ = tryEvery; }
+
     bool Connected() const { return fd_ >= 0; }
 
-    // Opens a new connection to Host and Port, with the system's own limit for the attempt.
-    // On failure the new socket is shut down and closed before the exception leaves, and nothing
-    // has been sent. Raises EIdAlreadyConnected while connected.
+    // Opens a new connection to Host and Port within ConnectTimeout. On failure every socket
+    // opened is shut down and closed before the exception leaves, nothing has been sent, and
+    // the error is the last attempt's. Raises EIdAlreadyConnected while connected.
     void Connect();
     // Sends text followed by CR LF in one send, the rest again until every byte has gone.
     // Raises EIdConnClosedGracefully when the system takes no byte.
@@ -51,10 +63,12 @@ public:
 
 private:
     void RequireConnection() const;
+    int OpenSocket();
     void BindToAnyAddress(int fd);
-    sockaddr_in ServerAddress();
+    std::vector<sockaddr_in> ServerAddresses();
     void ConnectTo(int fd, const sockaddr_in& server);
     void AwaitConnection(int fd);
+    void MakeBlocking(int fd);
     void WaitForData();
     std::size_t ReceiveInto(std::string& reply);
     std::size_t Receive(char* buffer, std::size_t size);
@@ -64,5 +78,7 @@ private:
     std::string host_;
     int port_ = 0;
     int readTimeout_ = 0;
+    int connectTimeout_ = 0;
+    bool tryEveryAddress_ = false;
     int fd_ = -1;
 };

@@ -3,9 +3,8 @@
 #include <string>
 
 #include "IdTCPClient.h"
+#include "WhoisHosts.h"
 
-// The server that answers for .com, .net and .edu.
-inline constexpr const char* DefaultWhoisHost = "whois.internic.net";
 inline constexpr int DefaultWhoisPort = 43;
 
 // Asks a WHOIS server about one name and returns its whole reply, byte for byte.

@@ -1,5 +1,6 @@
 #include "SocketApi.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 int SocketApi::Socket(int domain, int type, int protocol) {
@@ -28,6 +29,10 @@ int SocketApi::Poll(pollfd* fds, nfds_t count, int timeoutMs) {
 
 int SocketApi::GetSockOpt(int fd, int level, int name, void* value, socklen_t* length) {
     return ::getsockopt(fd, level, name, value, length);
+}
+
+int SocketApi::Fcntl(int fd, int command, int argument) {
+    return ::fcntl(fd, command, argument);
 }
 
 int SocketApi::Shutdown(int fd, int how) {

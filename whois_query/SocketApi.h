@@ -19,6 +19,7 @@ public:
     virtual ssize_t Recv(int fd, void* buffer, size_t size, int flags);
     virtual int Poll(pollfd* fds, nfds_t count, int timeoutMs);
     virtual int GetSockOpt(int fd, int level, int name, void* value, socklen_t* length);
+    virtual int Fcntl(int fd, int command, int argument);
     virtual int Shutdown(int fd, int how);
     virtual int Close(int fd);
     virtual int GetAddrInfo(const char* node, const char* service, const addrinfo* hints,

@@ -53,6 +53,8 @@ TEST_F(WindowFormTest, StateAtStart) {
     EXPECT_EQ(form.IdWhois1().Host(), "whois.internic.net");
     EXPECT_EQ(form.IdWhois1().Port(), 43);
     EXPECT_EQ(form.IdWhois1().ReadTimeout(), 2000);
+    EXPECT_EQ(form.IdWhois1().ConnectTimeout(), 21000);
+    EXPECT_FALSE(form.IdWhois1().TryEveryAddress());
 }
 
 struct Placement {

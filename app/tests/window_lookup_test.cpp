@@ -23,13 +23,16 @@ namespace {
 using namespace std::string_literals;
 using Script = std::vector<LoopbackServer::Step>;
 
-// The system's own calls, but a resolver that knows no name; and a look at the window from
-// inside the query, while it blocks the thread.
+// The system's own calls, but a resolver that knows no name; a look at the window from inside
+// the query, while it blocks the thread; and, when told, a connect that never completes and
+// never reaches the system, whose wait passes at once and is recorded.
 class TestSocketApi : public SocketApi {
 public:
     int resolverResult = EAI_NONAME;
     int resolverErrno = 0;
     std::function<void()> onConnect;
+    bool stallConnect = false;
+    std::vector<int> connectWaits;
 
     int GetAddrInfo(const char*, const char*, const addrinfo*, addrinfo**) override {
         errno = resolverErrno;
@@ -37,7 +40,14 @@ public:
     }
     int Connect(int fd, const sockaddr* address, socklen_t length) override {
         if (onConnect) onConnect();
-        return SocketApi::Connect(fd, address, length);
+        if (!stallConnect) return SocketApi::Connect(fd, address, length);
+        errno = EINPROGRESS;
+        return -1;
+    }
+    int Poll(pollfd* fds, nfds_t count, int timeoutMs) override {
+        if (!stallConnect) return SocketApi::Poll(fds, count, timeoutMs);
+        connectWaits.push_back(timeoutMs);
+        return 0;
     }
 };
 
@@ -94,6 +104,30 @@ TEST_F(WindowLookupTest, JapaneseRepliesShowAsTheirCharactersLineByLine) {
         LookUp(QStringLiteral("example.jp"));
         EXPECT_EQ(loopback.WaitForQuery(i), "example.jp\r\n");
         EXPECT_EQ(memo.toPlainText(), u"日本語ドメイン: 例え.jp\n登録者\n東京都\n");
+    }
+}
+
+// The box keeps what was typed; the wire carries the ASCII form. The box's code page has no ü:
+// münchen.de becomes "m?nchen.de" when the box is tidied, and goes as it is.
+TEST_F(WindowLookupTest, InternationalNameIsAskedInItsAsciiForm) {
+    struct Case {
+        QString typed;
+        std::string queryLine;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral(u"日本語.jp"), "xn--wgv71a119e.jp\r\n", QStringLiteral(u"日本語.jp")},
+        {QStringLiteral(u"ＥＸＡＭＰＬＥ．ＪＰ/e"), "example.jp/e\r\n",
+         QStringLiteral(u"ＥＸＡＭＰＬＥ．ＪＰ/e")},
+        {QStringLiteral(u"münchen.de"), "m?nchen.de\r\n", QStringLiteral(u"m?nchen.de")},
+    };
+    loopback.SetScript({LoopbackServer::Send("ok\n")});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].queryLine);
+        LookUp(cases[i].typed);
+        EXPECT_EQ(loopback.WaitForQuery(i), cases[i].queryLine);
+        EXPECT_EQ(search.text(), cases[i].shown);
+        EXPECT_EQ(memo.toPlainText(), u"ok\n");
     }
 }
 
@@ -167,6 +201,27 @@ TEST_F(WindowLookupTest, FailedLookupIsReportedAndTheWindowWorksOn) {
         EXPECT_EQ(memo.toPlainText(), u"works again\n");
         EXPECT_EQ(recorder.Boxes().size(), 1u);
     }
+}
+
+// A host that drops packets is reported after the window's 21 seconds, not the system's two
+// minutes, and the window works on.
+TEST_F(WindowLookupTest, ConnectThatNeverCompletesTimesOut) {
+    MessageBoxRecorder recorder;
+    socketApi.stallConnect = true;
+    LookUp(QStringLiteral("example.jp"));
+    ASSERT_EQ(socketApi.connectWaits.size(), 1u);
+    EXPECT_LE(socketApi.connectWaits[0], 21000);
+    EXPECT_GT(socketApi.connectWaits[0], 20000);
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, u"Socket Error # 10060\r\nConnection timed out.");
+    EXPECT_EQ(recorder.Boxes()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(memo.toPlainText(), u"serching\n");
+
+    socketApi.stallConnect = false;
+    loopback.SetScript({LoopbackServer::Send("works again\n")});
+    LookUp(QStringLiteral("example.jp"));
+    EXPECT_EQ(memo.toPlainText(), u"works again\n");
+    EXPECT_EQ(recorder.Boxes().size(), 1u);
 }
 
 TEST_F(WindowLookupTest, InputMessagesWithTheTitleAsCaption) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FaultySocketApi.h"
+#include "FullBacklogListener.h"
 #include "WhoisTestSupport.h"
 
 namespace {
@@ -26,6 +27,7 @@ std::vector<Server::Step> TwoPieceAnswer() {
 struct StepFault {
     Fault fault;
     std::string message;
+    int connectTimeoutMs = 0;
 };
 
 const StepFault StepFaults[] = {
@@ -44,6 +46,12 @@ const StepFault StepFaults[] = {
     {{Call::Recv, 1, ECONNRESET}, ConnectionReset},
     {{Call::Recv, 2, ETIMEDOUT}, "Socket Error # 10060\r\nConnection timed out."},
     {{Call::Recv, 2, ECONNABORTED}, "Socket Error # 10053\r\nSoftware caused connection abort."},
+    // With a connect limit the attempt runs without blocking, and blocking is restored after.
+    {{Call::Connect, 1, ECONNREFUSED}, ConnectionRefused, 2000},
+    {{Call::Connect, 1, ENETUNREACH}, "Socket Error # 10051\r\nNetwork is unreachable.", 2000},
+    {{Call::Fcntl, 1, EBADF}, "Socket Error # 10009\r\nBad file number.", 2000},
+    {{Call::Fcntl, 2, EINVAL}, "Socket Error # 10022\r\nInvalid argument.", 2000},
+    {{Call::Recv, 1, ECONNRESET}, ConnectionReset, 2000},
 };
 
 // Whatever step fails, the query raises its message, every socket it opened is shut down and
@@ -55,6 +63,7 @@ TEST(FaultInjection, EveryFailingStepLeavesTheComponentClosedAndReady) {
         FaultySocketApi api(c.fault);
         TIdWhois whois(api);
         Aim(whois, server);
+        whois.SetConnectTimeout(c.connectTimeoutMs);
         EXPECT_EQ(QueryFailure<EIdException>(whois), c.message);
         EXPECT_TRUE(api.FaultHit());
         const int socketsOpened = api.CountOf(Call::Socket) - (c.fault.call == Call::Socket);
@@ -66,7 +75,7 @@ TEST(FaultInjection, EveryFailingStepLeavesTheComponentClosedAndReady) {
             EXPECT_EQ(calls.back(), Call::Close);
         }
         if (c.fault.call == Call::Socket || c.fault.call == Call::Bind ||
-            c.fault.call == Call::Connect) {
+            c.fault.call == Call::Connect || c.fault.call == Call::Fcntl) {
             EXPECT_EQ(api.CountOf(Call::Send), 0);
         }
         EXPECT_EQ(whois.Query("example.com"), "answer");
@@ -173,11 +182,15 @@ public:
 
 TEST(FaultInjection, InterruptedConnectCompletes) {
     Server server({Server::Send("connected")});
-    InterruptedConnect api;
-    TIdWhois whois(api);
-    Aim(whois, server);
-    EXPECT_EQ(whois.Query("example.com"), "connected");
-    EXPECT_TRUE(api.interrupted);
+    for (int connectTimeoutMs : {0, 2000}) {
+        SCOPED_TRACE(connectTimeoutMs);
+        InterruptedConnect api;
+        TIdWhois whois(api);
+        Aim(whois, server);
+        whois.SetConnectTimeout(connectTimeoutMs);
+        EXPECT_EQ(whois.Query("example.com"), "connected");
+        EXPECT_TRUE(api.interrupted);
+    }
 }
 
 TEST(FaultInjection, InterruptedConnectReportsItsRefusal) {
@@ -223,6 +236,73 @@ TEST(FaultInjection, InterruptedWaitKeepsItsDeadline) {
     EXPECT_LE(api.timeouts.back(), InterruptedPoll::SliceMs);
 }
 
+TEST(FaultInjection, InterruptedConnectWaitKeepsItsDeadline) {
+    FullBacklogListener dropping;
+    InterruptedPoll api;
+    TIdWhois whois(api);
+    whois.SetHost("127.0.0.1");
+    whois.SetPort(dropping.Port());
+    whois.SetConnectTimeout(200);
+    EXPECT_EQ(QueryFailure<EIdSocketError>(whois), ConnectionTimedOut);
+    ASSERT_GE(api.timeouts.size(), 3u);
+    EXPECT_LE(api.timeouts.front(), 200);
+    EXPECT_GT(api.timeouts.front(), InterruptedPoll::SliceMs);
+    EXPECT_TRUE(std::is_sorted(api.timeouts.rbegin(), api.timeouts.rend()));
+    EXPECT_LE(api.timeouts.back(), InterruptedPoll::SliceMs);
+    EXPECT_EQ(api.CountOf(Call::Send), 0);
+    EXPECT_EQ(api.CountOf(Call::Close), 1);
+}
+
+// A connect that never completes and never reaches the system: every wait for it passes at
+// once, recording the time-out it was given.
+class StalledConnect : public FaultySocketApi {
+public:
+    int Socket(int domain, int type, int protocol) override {
+        socketTypes.push_back(type);
+        return FaultySocketApi::Socket(domain, type, protocol);
+    }
+    int Connect(int, const sockaddr*, socklen_t) override {
+        Log(Call::Connect);
+        errno = EINPROGRESS;
+        return -1;
+    }
+    int Poll(pollfd*, nfds_t, int timeoutMs) override {
+        Log(Call::Poll);
+        timeouts.push_back(timeoutMs);
+        return 0;
+    }
+
+    std::vector<int> socketTypes;
+    std::vector<int> timeouts;
+};
+
+// A limit makes the attempt one without blocking that is awaited for that long; 0 or less
+// leaves a blocking attempt to the system's own limit.
+TEST(FaultInjection, ConnectLimitIsTheWaitForTheAttempt) {
+    struct Case {
+        int connectTimeoutMs;
+        bool nonBlocking;
+        int waitMs;  // what poll is given, at most
+    };
+    const Case cases[] = {{21000, true, 21000}, {3000, true, 3000}, {0, false, -1}, {-1, false, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connectTimeoutMs);
+        StalledConnect api;
+        TIdWhois whois(api);
+        whois.SetHost("127.0.0.1");
+        whois.SetConnectTimeout(c.connectTimeoutMs);
+        EXPECT_EQ(QueryFailure<EIdSocketError>(whois), ConnectionTimedOut);
+        EXPECT_EQ(api.socketTypes,
+                  std::vector<int>{SOCK_STREAM | SOCK_CLOEXEC | (c.nonBlocking ? SOCK_NONBLOCK : 0)});
+        ASSERT_EQ(api.timeouts.size(), 1u);
+        EXPECT_LE(api.timeouts[0], c.waitMs);
+        // Only a stall of the whole process could take a second off the wait.
+        EXPECT_GT(api.timeouts[0], c.waitMs - 1000);
+        EXPECT_EQ(api.Calls(), (std::vector<Call>{Call::Socket, Call::Bind, Call::Connect,
+                                                  Call::Poll, Call::Shutdown, Call::Close}));
+    }
+}
+
 TEST(FaultInjection, InterruptedWaitsWithoutLimitGoOn) {
     Server server({Server::Pause(100), Server::Send("after a while")});
     InterruptedPoll api;
@@ -234,8 +314,9 @@ TEST(FaultInjection, InterruptedWaitsWithoutLimitGoOn) {
                             [](int timeout) { return timeout == -1; }));
 }
 
-// A resolver that never asks the system: it knows one name, with two loopback addresses, and
-// fails every other name with the code it is given.
+// A resolver that never asks the system: it knows one name, with the loopback addresses it is
+// given (127.0.0.1 and 127.0.0.2 unless told otherwise), and fails every other name with the
+// code it is given.
 class FakeResolver : public FaultySocketApi {
 public:
     static constexpr const char* KnownName = "whois.example.test";
@@ -253,7 +334,9 @@ public:
             errno = failureErrno_;
             return failure_;
         }
-        *result = Entry(INADDR_LOOPBACK, Entry(INADDR_LOOPBACK + 1, nullptr));
+        *result = nullptr;
+        for (auto address = addresses.rbegin(); address != addresses.rend(); ++address)
+            *result = Entry(*address, *result);
         return 0;
     }
 
@@ -266,6 +349,7 @@ public:
     }
 
     std::vector<std::string> asked;
+    std::vector<in_addr_t> addresses = {INADDR_LOOPBACK, INADDR_LOOPBACK + 1};
 
 private:
     static addrinfo* Entry(in_addr_t address, addrinfo* next) {
@@ -294,6 +378,57 @@ TEST(FaultInjection, ResolvedNameGoesToItsFirstAddressOnly) {
     EXPECT_EQ(whois.Query("example.com"), "resolved");
     EXPECT_EQ(api.asked, std::vector<std::string>{FakeResolver::KnownName});
     EXPECT_EQ(api.CountOf(Call::Connect), 1);
+}
+
+// The addresses a name resolves to in the tests below, all with the server's port: one answers,
+// one drops the SYN (a full backlog), one refuses.
+constexpr in_addr_t Answering = INADDR_LOOPBACK;
+constexpr in_addr_t Dropping = INADDR_LOOPBACK + 1;
+constexpr in_addr_t Refusing = INADDR_LOOPBACK + 2;
+
+struct AddressCase {
+    const char* what;
+    std::vector<in_addr_t> addresses;
+    bool tryEvery;
+    std::string failure;  // empty: the reply comes
+    int attempts;
+};
+
+TEST(FaultInjection, NextAddressIsTriedOnlyWhenAsked) {
+    const AddressCase cases[] = {
+        {"refused, then answered", {Refusing, Answering}, true, "", 2},
+        {"timed out, then answered", {Dropping, Answering}, true, "", 2},
+        {"the first answers", {Answering, Refusing}, true, "", 1},
+        {"refused, the first only", {Refusing, Answering}, false, ConnectionRefused, 1},
+        {"timed out, the first only", {Dropping, Answering}, false, ConnectionTimedOut, 1},
+        {"all fail, the last refused", {Dropping, Refusing}, true, ConnectionRefused, 2},
+        {"all fail, the last timed out", {Refusing, Dropping}, true, ConnectionTimedOut, 2},
+    };
+    Server server({Server::Send("answer")});
+    FullBacklogListener dropping(Dropping, server.Port());
+    std::size_t answered = 0;
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeResolver api;
+        api.addresses = c.addresses;
+        TIdWhois whois(api);
+        Aim(whois, server);
+        whois.SetHost(FakeResolver::KnownName);
+        whois.SetConnectTimeout(100);
+        whois.SetTryEveryAddress(c.tryEvery);
+        if (c.failure.empty()) {
+            EXPECT_EQ(whois.Query("example.com"), "answer");
+            EXPECT_EQ(server.WaitForQuery(answered++), "example.com\r\n");
+        } else {
+            EXPECT_EQ(QueryFailure<EIdSocketError>(whois), c.failure);
+            EXPECT_EQ(api.CountOf(Call::Send), 0);
+        }
+        EXPECT_EQ(api.CountOf(Call::GetAddrInfo), 1);
+        EXPECT_EQ(api.CountOf(Call::Connect), c.attempts);
+        // A fresh socket for each attempt, each closed.
+        EXPECT_EQ(api.CountOf(Call::Socket), c.attempts);
+        EXPECT_EQ(api.CountOf(Call::Close), c.attempts);
+    }
 }
 
 struct ResolverFailure {

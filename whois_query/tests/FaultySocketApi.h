@@ -12,7 +12,7 @@
 class FaultySocketApi : public SocketApi {
 public:
     enum class Call { Socket, Bind, Connect, Send, Recv, Poll, GetSockOpt, Shutdown, Close,
-                      GetAddrInfo };
+                      GetAddrInfo, Fcntl };
 
     // The occurrence-th call (1 is the first) of this kind fails with errno set to error, or,
     // with error 0, returns 0 (a send that takes no byte).
@@ -25,7 +25,7 @@ public:
     static const char* Name(Call call) {
         static constexpr const char* names[] = {"socket", "bind", "connect", "send", "recv",
                                                  "poll", "getsockopt", "shutdown", "close",
-                                                 "getaddrinfo"};
+                                                 "getaddrinfo", "fcntl"};
         return names[static_cast<int>(call)];
     }
 
@@ -62,6 +62,10 @@ public:
     int GetSockOpt(int fd, int level, int name, void* value, socklen_t* length) override {
         if (auto result = Injected(Call::GetSockOpt)) return *result;
         return SocketApi::GetSockOpt(fd, level, name, value, length);
+    }
+    int Fcntl(int fd, int command, int argument) override {
+        if (auto result = Injected(Call::Fcntl)) return *result;
+        return SocketApi::Fcntl(fd, command, argument);
     }
     int Shutdown(int fd, int how) override {
         if (auto result = Injected(Call::Shutdown)) return *result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FullBacklogListener.h"
 #include "WhoisTestSupport.h"
 
 namespace {
@@ -37,17 +38,27 @@ TEST(ResourceLeak, ThousandMixedQueriesLeaveNothingBehind) {
     Server resetting({Server::Send("partial"), Server::Reset()});
     Server closing({Server::Close()});
     Server silent({Server::StayOpen()});
+    FullBacklogListener dropping;
     const int refusedPort = ClosedPort();
 
     struct Outcome {
-        Server* server;  // none: the closed port
+        Server* server;  // none: the port below, where nothing answers
         int readTimeoutMs;
         bool fails;
+        int connectTimeoutMs = 0;
+        int port = 0;
     };
     const std::vector<Outcome> cycle = {
-        {&answering, 2000, false}, {nullptr, 2000, true},    {&resetting, 2000, true},
-        {&answering, 2000, false}, {&closing, 2000, false},  {&silent, 20, true},
-        {&answering, 2000, false}, {nullptr, 2000, true},    {&resetting, 2000, true},
+        {&answering, 2000, false},
+        {nullptr, 2000, true, 0, refusedPort},
+        {&resetting, 2000, true},
+        {&answering, 2000, false, 2000},
+        {&closing, 2000, false},
+        {&silent, 20, true},
+        {&answering, 2000, false},
+        {nullptr, 2000, true, 0, refusedPort},
+        {nullptr, 2000, true, 1, dropping.Port()},
+        {&resetting, 2000, true, 2000},
         {&answering, 2000, false},
     };
 
@@ -58,8 +69,9 @@ TEST(ResourceLeak, ThousandMixedQueriesLeaveNothingBehind) {
         int unexpected = 0;
         for (int i = 0; i < queries; ++i) {
             const Outcome& outcome = cycle[static_cast<std::size_t>(i) % cycle.size()];
-            whois.SetPort(outcome.server ? outcome.server->Port() : refusedPort);
+            whois.SetPort(outcome.server ? outcome.server->Port() : outcome.port);
             whois.SetReadTimeout(outcome.readTimeoutMs);
+            whois.SetConnectTimeout(outcome.connectTimeoutMs);
             if (outcome.server) ++connections[outcome.server];
             try {
                 const std::string reply = whois.Query("example.com");

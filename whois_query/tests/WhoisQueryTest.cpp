@@ -21,6 +21,8 @@ TEST(WhoisQuery, StartsWithTheRegistrySettings) {
     EXPECT_EQ(whois.Host(), "whois.internic.net");
     EXPECT_EQ(whois.Port(), 43);
     EXPECT_EQ(whois.ReadTimeout(), 0);
+    EXPECT_EQ(whois.ConnectTimeout(), 0);
+    EXPECT_FALSE(whois.TryEveryAddress());
     EXPECT_FALSE(whois.Connected());
 }
 

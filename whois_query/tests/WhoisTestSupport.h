@@ -60,3 +60,4 @@ inline std::string PseudoRandomBytes(std::size_t size, std::uint32_t seed = 1234
 
 inline const std::string ConnectionRefused = "Socket Error # 10061\r\nConnection refused.";
 inline const std::string ConnectionReset = "Socket Error # 10054\r\nConnection reset by peer.";
+inline const std::string ConnectionTimedOut = "Socket Error # 10060\r\nConnection timed out.";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// A listener on a loopback address whose queue of waiting connections is full and never
+// drained: the system drops the SYN of every further connection, so a connect to it waits as
+// one to a host that drops packets does, without leaving this machine.
+class FullBacklogListener {
+public:
+    // address in host byte order; port 0 lets the system choose one. The same port may be
+    // bound on another loopback address beside a server that answers.
+    explicit FullBacklogListener(std::uint32_t address = 0x7F000001u, int port = 0);
+    ~FullBacklogListener();
+
+    FullBacklogListener(const FullBacklogListener&) = delete;
+    FullBacklogListener& operator=(const FullBacklogListener&) = delete;
+
+    int Port() const { return port_; }
+
+private:
+    int listenFd_ = -1;
+    int fillerFd_ = -1;
+    int port_ = 0;
+};
