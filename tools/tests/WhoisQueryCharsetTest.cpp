@@ -1,8 +1,13 @@
 // How tovrel-whois-query reads a reply: the display decision of the window, --charset, and the
 // terminal's safety from the reply's control characters.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +105,7 @@ TEST_F(WhoisQueryCharset, CharsetReadsTheReplyPastEveryRule) {
         EXPECT_EQ(run.out, c.printed);
     }
 
+    ASSERT_TRUE(server.WaitForServed(std::size(cases)));
     const std::size_t served = server.ServedConnections();
     ToolRun unknown = Query("unused", {"--charset", "NO-SUCH-SET"});
     EXPECT_EQ(unknown.exitCode, 2);
@@ -133,6 +139,65 @@ TEST_F(WhoisQueryCharset, RawOutputAndPipesStayByteExact) {
     EXPECT_EQ(QueryOnTerminal(HostileReply, {"--output", "raw"}).out, HostileReply);
     EXPECT_EQ(Query(HostileReply, {}).out, HostileReply);
     EXPECT_EQ(Query(HostileReply, {"--output", "raw"}).out, HostileReply);
+}
+
+// The tool asks a registry by name; the preloaded loopback resolver sends every name to the
+// loopback server, and the sanitizer runtime is told not to insist on coming first.
+class WhoisQueryRegistrySet : public ::testing::Test {
+protected:
+    // A registry's name must never reach the system's resolver: stop here unless the loopback
+    // resolver is loaded into the tool (it starts the names file).
+    void SetUp() override {
+        std::remove(namesFile.c_str());
+        RunTool(WhoisQuery, {"--help"}, {}, Environment());
+        ASSERT_TRUE(std::ifstream(namesFile).is_open()) << "the loopback resolver is not in place";
+    }
+    ~WhoisQueryRegistrySet() override { std::remove(namesFile.c_str()); }
+
+    std::vector<std::string> Environment() const {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return {"LC_ALL=C.UTF-8", std::string("LD_PRELOAD=") + TOVREL_LOOPBACK_RESOLVER_PATH,
+                "TOVREL_RESOLVED_NAMES=" + namesFile,
+                std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                    ":verify_asan_link_order=0"};
+    }
+
+    ToolRun Query(const std::string& reply, const std::string& host) {
+        server.SetScript({LoopbackServer::Send(reply)});
+        return RunTool(WhoisQuery, {"-h", host, "-p", std::to_string(server.Port()), "-t", "300",
+                                    "example.jp"},
+                       {}, Environment());
+    }
+
+    LoopbackServer server{{}};
+    const std::string namesFile =
+        ::testing::TempDir() + "charset-resolved-names-" + std::to_string(::getpid());
+};
+
+TEST_F(WhoisQueryRegistrySet, EachRegistryIsReadInItsOwnSet) {
+    struct Case {
+        std::string what;
+        std::string reply;
+        std::string host;
+        std::string printed;
+    };
+    std::vector<Case> cases = {
+        {"ISO-8859-1 from its registry", "city: S\xE3o Paulo\n", "whois.registro.br",
+         "city: São Paulo\n"},
+        // JPRS's UTF-8 holds against the EUC-JP reading its bytes would also allow.
+        {"UTF-8 from JPRS that also fits EUC-JP", "Address: \xC5\xB7\xC6\xB8\r\n", "whois.jprs.jp",
+         "Address: ŷƸ\r\n"},
+    };
+    for (const RegistryReply& registry : RegistryReplies())
+        if (registry.registry != nullptr)
+            cases.push_back({registry.what, Bytes(registry), registry.registry,
+                             std::string(registry.text)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolRun run = Query(c.reply, c.host);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed);
+    }
 }
 
 }  // namespace
