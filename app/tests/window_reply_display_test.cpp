@@ -77,9 +77,10 @@ std::vector<Reply> Replies() {
             replies.push_back({registry.what, Bytes(registry), Shown(registry.text)});
     }
     // A registry name that no table lists: the content decides.
-    const RegistryReply& russian = RegistryReplies()[7];
-    replies.push_back({"a server with no set of its own", Bytes(russian), Shown(russian.text),
-                       "whois.example.test"});
+    for (const RegistryReply& registry : RegistryReplies())
+        if (registry.registry == nullptr && std::string_view(registry.charset) == "UTF-8")
+            replies.push_back({"a server with no set of its own", Bytes(registry),
+                               Shown(registry.text), "whois.example.test"});
     return replies;
 }
 
