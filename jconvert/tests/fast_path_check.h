@@ -5,6 +5,7 @@
 // AddressSanitizer reports any byte read or written outside them.
 
 #include "byte_text.h"
+#include "src/vector_path.h"
 
 #include <gtest/gtest.h>
 
@@ -161,3 +162,31 @@ void ExpectReferenceResults(Into into, std::size_t (*bound)(std::size_t), Conver
         }
     }
 }
+
+// A test run once on each instruction set of the fast paths, skipped where the processor lacks
+// it; afterwards the converters go back to the path chosen at start-up.
+class EachVectorPath : public testing::TestWithParam<jconvert::detail::VectorPath> {
+protected:
+    void SetUp() override
+    {
+        if (!jconvert::detail::UseVectorPath(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << PathName(GetParam());
+        }
+    }
+
+    void TearDown() override { jconvert::detail::UseVectorPath(jconvert::detail::BestVectorPath()); }
+
+public:
+    static const char* PathName(jconvert::detail::VectorPath path)
+    {
+        using jconvert::detail::VectorPath;
+        return path == VectorPath::Avx512 ? "AVX512_BW_VBMI2" : path == VectorPath::Avx2 ? "AVX2" : "SSE2";
+    }
+};
+
+#define INSTANTIATE_EACH_VECTOR_PATH(Suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(, Suite,                                                                   \
+                             testing::Values(jconvert::detail::VectorPath::Sse2,                          \
+                                             jconvert::detail::VectorPath::Avx2,                          \
+                                             jconvert::detail::VectorPath::Avx512),                       \
+                             [](const auto& info) { return std::string(EachVectorPath::PathName(info.param)); })
