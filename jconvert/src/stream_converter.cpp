@@ -61,6 +61,10 @@ void TextStreamConverter::Hold(const unsigned char* bytes, std::size_t count) no
 
 std::size_t TextStreamConverter::Put(const char* piece, std::size_t length, char* out) noexcept
 {
+    if (length == 0) {
+        // Nothing to add, and an empty piece may have no address at all.
+        return 0;
+    }
     const auto* text = reinterpret_cast<const unsigned char*>(piece);
     auto* to = reinterpret_cast<unsigned char*>(out);
     std::size_t o = 0;

@@ -16,7 +16,8 @@ constexpr std::size_t JoinBytes = 16;
 void TextCodeDetector::Put(const char* piece, std::size_t length) noexcept
 {
     using namespace jconvert::detail;
-    if (Decided()) {
+    if (Decided() || length == 0) {
+        length_ += length;
         return;
     }
     const auto* text = reinterpret_cast<const unsigned char*>(piece);
@@ -49,16 +50,19 @@ void TextCodeDetector::Put(const char* piece, std::size_t length) noexcept
             rest = joined;
             restLength = heldCount_ + taken;
             p = position;
-        } else {
+        } else if (!decided) {
             // The steps ran past the held bytes into the piece.
             p = position - heldCount_;
-            decided = decided || ScanSteps(text, length, false, p, scan);
+            decided = ScanSteps(text, length, false, p, scan);
         }
     } else {
         decided = ScanSteps(text, length, false, p, scan);
     }
-    heldCount_ = decided ? 0 : restLength - p;
-    std::memmove(held_, rest + p, heldCount_);
+    heldCount_ = 0;
+    if (!decided) {
+        heldCount_ = restLength - p;
+        std::memmove(held_, rest + p, heldCount_);
+    }
     found_ = scan.found;
     lookingAhead_ = scan.lookingAhead;
     stepsDecided_ = decided;
