@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +163,14 @@ void ExpectReferenceResults(Into into, std::size_t (*bound)(std::size_t), Conver
         }
     }
 }
+
+namespace jconvert::detail {
+// The path's name in GoogleTest's messages.
+inline void PrintTo(VectorPath path, std::ostream* out)
+{
+    *out << (path == VectorPath::Avx512 ? "AVX-512" : path == VectorPath::Avx2 ? "AVX2" : "SSE2");
+}
+} // namespace jconvert::detail
 
 // A test run once on each instruction set of the fast paths, skipped where the processor lacks
 // it; afterwards the converters go back to the path chosen at start-up.
