@@ -80,6 +80,9 @@ PieceReader::PieceReader(const std::string& path, std::size_t pieceSize)
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) error_ = errno;
     ownsFd_ = fd_ >= 0;
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        sizeHint_ = static_cast<std::size_t>(info.st_size);
 }
 
 PieceReader::~PieceReader() {

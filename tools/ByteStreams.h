@@ -37,11 +37,15 @@ public:
     // errno of the failed open or read; 0 while all went well.
     int Error() const { return error_; }
 
+    // The size of a regular file when opened, else 0: room to reserve for holding it whole.
+    std::size_t SizeHint() const { return sizeHint_; }
+
 private:
     int fd_ = -1;
     bool ownsFd_ = false;
     bool ended_ = false;
     int error_ = 0;
+    std::size_t sizeHint_ = 0;
     std::size_t pieceSize_;
     std::unique_ptr<char[]> buffer_;
 };

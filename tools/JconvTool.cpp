@@ -167,6 +167,9 @@ int Convert(const Options& options, PieceReader& input) {
             const std::string_view piece = input.Next();
             if (piece.empty()) break;
             detector.Put(piece);
+            // A file that stays undecided is then held in one buffer of its size, never
+            // copied into a larger one; pages are taken only as they are filled.
+            if (!held.empty() && held.capacity() < input.SizeHint()) held.reserve(input.SizeHint());
             held.append(piece);
         }
         if (input.Error() != 0) return ReadError(options, input.Error());
