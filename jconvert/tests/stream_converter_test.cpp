@@ -98,6 +98,35 @@ TEST(TextStreamConverter, GivesTheWholeTextResultOverRandomSplits)
     }
 }
 
+// The same on every fast path, skipped where the processor lacks it.
+class TextStreamConverterPaths : public EachVectorPath {};
+
+TEST_P(TextStreamConverterPaths, GivesTheWholeTextResultOverRandomSplits)
+{
+    std::mt19937 random(29);
+    for (const std::string& text : RandomTexts(0, 200, 1)) {
+        for (const StreamedConverter& converter : Converters) {
+            const auto stream = converter.make();
+            ASSERT_EQ(ConvertInPieces(*stream, PiecesAt(text, RandomCuts(text.size(), random))), converter.whole(text))
+                << converter.name << " of " << Hex(text);
+        }
+    }
+}
+INSTANTIATE_EACH_VECTOR_PATH(TextStreamConverterPaths);
+
+TEST(TextStreamConverter, TakesEmptyPiecesWithoutAnAddress)
+{
+    // A lead byte held across an empty piece.
+    EucToShiftJisStream stream;
+    std::string out;
+    stream.Put(Bytes("41 A4"), out);
+    char none[TextStreamConverter::FinishBound];
+    EXPECT_EQ(stream.Put(nullptr, 0, none), 0u);
+    stream.Put(Bytes("A2"), out);
+    stream.Finish(out);
+    EXPECT_EQ(Hex(out), Hex(EucToShiftJis(Bytes("41 A4 A2"))));
+}
+
 TEST(TextStreamConverter, StartsEachTextAfresh)
 {
     // The first text ends in double-byte mode with a byte held; the second starts single-byte.

@@ -40,6 +40,7 @@ TEST(TextCodeDetector, GivesDetectTextCodeForEveryCutOfEachEdge)
     const std::string ascii = Repeated('a', 600);
     const std::string texts[] = {
         Bytes("41 1B 24 42 41"),          // JIS
+        Bytes("41 1B 24 42") + Repeated('a', 40),  // decided by held bytes, a long piece after
         Bytes("41 1B 24 40"),             // the older JIS, decided by the third byte
         Bytes("41 1B 24 41 1B 24"),       // a sequence that decides nothing, one cut short
         Bytes("B0 E1 41 42 FD"),          // the look-ahead after a pair, decided by 0xFD
@@ -90,6 +91,16 @@ TEST(TextCodeDetector, IsDecidedOnlyWhenNoLaterByteCanChangeTheCode)
     }
 }
 
+TEST(TextCodeDetector, TakesEmptyPiecesWithoutAnAddress)
+{
+    TextCodeDetector detector;
+    detector.Put(Bytes("A4 A2 1B"));
+    detector.Put(nullptr, 0);
+    detector.Put(Bytes("24 42"));
+    EXPECT_EQ(detector.Code(), tcJis);
+    EXPECT_EQ(detector.Length(), 5u);
+}
+
 TEST(TextCodeDetector, IgnoresPiecesOnceDecided)
 {
     TextCodeDetector detector;
@@ -97,6 +108,7 @@ TEST(TextCodeDetector, IgnoresPiecesOnceDecided)
     ASSERT_TRUE(detector.Decided());
     detector.Put(Bytes("00 00 A4 A2"));
     EXPECT_EQ(detector.Code(), tcJis);
+    EXPECT_EQ(detector.Length(), 3 + BinaryScanLimit + 4);
 }
 
 } // namespace
