@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "CharsetDecoding.h"
 #include "WhoisQueryUsage.h"
 
 namespace {
@@ -67,12 +68,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
 
         std::string_view option = argument;
         std::optional<std::string_view> value;
-        if (argument.starts_with("--output=")) {
-            option = "--output";
-            value = argument.substr(std::strlen("--output="));
+        if (argument.starts_with("--output=") || argument.starts_with("--charset=")) {
+            option = argument.substr(0, argument.find('='));
+            value = argument.substr(option.size() + 1);
         } else if (argument != "-h" && argument != "-p" && argument != "-t" &&
-                   argument != "--output" && argument != "--rdap-bootstrap" &&
-                   argument != "--cacert") {
+                   argument != "--output" && argument != "--charset" &&
+                   argument != "--rdap-bootstrap" && argument != "--cacert") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
         } else if (i + 1 < argc) {
             value = argv[++i];
@@ -90,6 +91,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
             if (!milliseconds) return Ended(UsageError("MILLISECONDS must be a number from 0 up"));
             options.readTimeout = *milliseconds;
+        } else if (option == "--charset") {
+            if (!IsKnownCharset(*value))
+                return Ended(UsageError("unknown charset '" + std::string(*value) + "'"));
+            options.charset = std::string(*value);
         } else if (option == "--rdap-bootstrap") {
             // Bootstrap and records alike come over HTTPS only.
             if (!value->starts_with("https://"))

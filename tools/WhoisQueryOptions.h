@@ -14,6 +14,7 @@ struct WhoisQueryOptions {
     int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
     OutputForm output = OutputForm::Locale;
     bool verbose = false;             // --verbose: the server and the query line on standard error
+    std::optional<std::string> charset;  // --charset: the reply's set, past every rule
     RdapUse rdap = RdapUse::Auto;                // --rdap, --no-rdap
     std::optional<std::string> rdapBootstrap;    // --rdap-bootstrap URL; IANA's when not given
     std::optional<std::string> caFile;           // --cacert FILE

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 // How a reply is printed.
 enum class OutputForm {
@@ -10,8 +12,19 @@ enum class OutputForm {
     Json,      // an RDAP answer's JSON as received; a WHOIS reply as Locale
 };
 
-// The reply as it is printed in that form.
-std::string Printed(std::string reply, OutputForm output);
+struct PrintedReply {
+    std::string text;
+    std::string codeset;  // the character set of text (empty in the raw form)
+};
+
+// The reply as it is printed in that form, read as the window reads it from host, or in charset
+// when one is given (ReplyDisplay.h).
+PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
+                     const std::optional<std::string>& charset);
+
+// The printed text as it goes to standard output: made safe (TerminalSafeText.h) when that is a
+// terminal, except in the raw form.
+std::string ForStandardOutput(PrintedReply printed);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set.

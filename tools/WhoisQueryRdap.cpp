@@ -1,9 +1,11 @@
 #include "WhoisQueryRdap.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include "BootstrapCache.h"
 #include "ByteStreams.h"
+#include "LocaleText.h"
 #include "OutsideText.h"
 #include "QueryReport.h"
 #include "RdapLookup.h"
@@ -20,19 +22,12 @@ void PrintNotes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) PrintRdapMessage("note: " + note);
 }
 
-// A record's values are the server's: on a terminal no control character but the line breaks
-// and tabs goes out as it is, so that a record can never steer the terminal.
-std::string ForTerminal(const std::string& text) {
-    std::string shown;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\t\n", start);
-        if (end == std::string::npos) end = text.size();
-        shown += OutsideText(std::string_view(text).substr(start, end - start), false);
-        if (end < text.size()) shown += text[end];
-        start = end + 1;
-    }
-    return shown;
+// RDAP's texts are UTF-8; the locale form shows them in the locale's set. On a terminal they are
+// made safe in every form, since even the JSON comes from the server.
+std::string ForStandardOutput(std::string text, OutputForm output) {
+    if (output == OutputForm::Locale)
+        return ForStandardOutput(PrintedReply{Utf8ToLocale(std::move(text)), ::nl_langinfo(CODESET)});
+    return ForStandardOutput(PrintedReply{std::move(text), "UTF-8"});
 }
 
 RdapSettings SettingsFrom(const WhoisQueryOptions& options) {
@@ -67,7 +62,7 @@ std::optional<std::string> RecordUrl(const std::string& name, const RdapSettings
 int PrintRdapDryRun(const std::string& name, const WhoisQueryOptions& options) {
     std::optional<std::string> url = RecordUrl(name, SettingsFrom(options), std::nullopt);
     if (!url) return 1;
-    return PrintOutput(ForTerminal("rdap: " + *url + "\n")) ? 0 : 1;
+    return PrintOutput(ForStandardOutput("rdap: " + *url + "\n", OutputForm::Raw)) ? 0 : 1;
 }
 
 int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
@@ -90,8 +85,7 @@ int RunRdapLookup(const std::string& name, const WhoisQueryOptions& options,
             const std::string& text = lookup.documents.front().text;
             PrintRdapMessage(OutsideText(text.substr(0, text.find('\n'))));
         }
-        return PrintOutput(isatty(STDOUT_FILENO) ? ForTerminal(json) : json) ? 0 : 1;
+        return PrintOutput(ForStandardOutput(std::move(json), OutputForm::Json)) ? 0 : 1;
     }
-    std::string text = RdapOutputText(lookup);
-    return PrintOutput(isatty(STDOUT_FILENO) ? ForTerminal(text) : text) ? 0 : 1;
+    return PrintOutput(ForStandardOutput(RdapOutputText(lookup), options.output)) ? 0 : 1;
 }

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         (void)WriteWhole(STDERR_FILENO, QueryReport(whois.Host(), whois.Port(), query + "\r\n"));
     std::string output;
     try {
-        output = Printed(whois.Query(query), options.output);
+        output = ForStandardOutput(
+            Printed(whois.Query(query), options.output, whois.Host(), options.charset));
     } catch (const EIdSocketError& error) {
         const std::string message = WithFinalPeriod(error.Message());
         if (plan.rdapAfterConnectFailure && IsUnreachableServer(error.LastError()))
