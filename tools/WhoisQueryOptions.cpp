@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "WhoisQueryUsage.h"
@@ -55,18 +54,33 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             return Ended(0);
         }
 
+        if (argument == "-e" || argument == "--english") {
+            options.english = true;
+            continue;
+        }
+        if (argument == "--no-referral") {
+            options.followReferrals = false;
+            continue;
+        }
+        if (argument == "--dry-run") {
+            options.dryRun = true;
+            continue;
+        }
+
         std::string_view option = argument;
         std::optional<std::string_view> value;
-        if (argument.starts_with("--output=")) {
-            option = "--output";
-            value = argument.substr(std::strlen("--output="));
-        } else if (argument != "-h" && argument != "-p" && argument != "-t" &&
-                   argument != "--output") {
+        if (std::size_t equals = argument.find('='); argument.starts_with("--") &&
+                                                      equals != std::string_view::npos) {
+            option = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (option != "-h" && option != "-p" && option != "-t" && option != "--output" &&
+            option != "--connect-timeout") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
-        } else if (i + 1 < argc) {
+        }
+        if (!value) {
+            if (i + 1 >= argc) return Ended(UsageError(std::string(option) + " needs a value"));
             value = argv[++i];
-        } else {
-            return Ended(UsageError(std::string(option) + " needs a value"));
         }
 
         if (option == "-h") {
@@ -79,6 +93,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
             if (!milliseconds) return Ended(UsageError("MILLISECONDS must be a number from 0 up"));
             options.readTimeout = *milliseconds;
+        } else if (option == "--connect-timeout") {
+            std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
+            if (!milliseconds) return Ended(UsageError("MS must be a number from 0 up"));
+            options.connectTimeout = *milliseconds;
         } else {
             std::optional<OutputForm> output = OutputNamed(*value);
             if (!output) return Ended(UsageError("unknown output '" + std::string(*value) + "'"));

@@ -18,6 +18,17 @@ std::string Printed(std::string reply, OutputForm output) {
     return ShiftJisToLocale(memo.text);
 }
 
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output) {
+    if (replies.size() == 1) return Printed(std::move(replies.front().reply), output);
+    std::string text;
+    for (ServerReply& reply : replies) {
+        if (!text.empty() && !text.ends_with('\n')) text += '\n';
+        text += "# " + ServerLabel(reply.server) + "\n\n";
+        text += Printed(std::move(reply.reply), output);
+    }
+    return text;
+}
+
 void PrintMessage(const std::string& message) {
     std::string text = ShiftJisToLocale(message);
     if (!text.ends_with('\n')) text += '\n';

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "ReferralChain.h"
 
 // How a reply is printed.
 enum class OutputForm {
@@ -11,6 +14,11 @@ enum class OutputForm {
 
 // The reply as it is printed in that form.
 std::string Printed(std::string reply, OutputForm output);
+
+// The replies of a lookup as printed: a single reply exactly as Printed gives it; several each
+// after a line "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading
+// on a line of its own.
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set.

@@ -1,16 +1,17 @@
-// tovrel-whois-query: one WHOIS lookup on the command line, with the window's choice of server
-// and its handling of the reply. Options, usage text and output live in files of their own.
+// tovrel-whois-query: one WHOIS lookup on the command line: the server from the table, the
+// referrals it gives followed, the replies handled as the window handles them. Options, usage
+// text, the plan of the query and the output live in files of their own.
 
 #include <clocale>
 #include <exception>
 #include <string>
 
 #include "Exception.h"
-#include "IdWhois.h"
-#include "LookupCommand.h"
+#include "ReferralChain.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"
+#include "WhoisQueryPlan.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -19,26 +20,21 @@ int main(int argc, char** argv) {
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     const WhoisQueryOptions& options = commandLine.options;
 
-    // The same tidying and tests as the window's boxes, with the same messages.
-    const std::string name = StripText(*options.name);
-    if (name.empty()) {
-        PrintMessage("Enter Serch Domain");
-        return 2;
+    QueryPlan plan = PlanQuery(options);
+    if (!plan.query) {
+        PrintMessage(plan.message);
+        return plan.exitStatus;
     }
-    std::string host = options.host ? StripText(*options.host)
-                                    : ChooseWhoisHost(name, DefaultWhoisHost);
-    if (host.empty()) {
-        PrintMessage("Enter Whois Server");
-        return 2;
-    }
+    if (options.dryRun) return PrintOutput(DryRunText(*plan.query, options.followReferrals)) ? 0 : 1;
 
-    TIdWhois whois;
-    whois.SetHost(std::move(host));
-    whois.SetPort(options.port);
-    whois.SetReadTimeout(options.readTimeout);
-    std::string output;
+    LookupSettings settings;
+    settings.readTimeout = options.readTimeout;
+    settings.connectTimeout = options.connectTimeout;
+    settings.tryEveryAddress = true;
+    settings.followReferrals = options.followReferrals;
+    ReferralChain chain;
     try {
-        output = Printed(whois.Query(name), options.output);
+        chain = AskFollowingReferrals(*plan.query, settings);
     } catch (const Exception& error) {
         PrintMessage(WithFinalPeriod(error.Message()));
         return 1;
@@ -46,5 +42,8 @@ int main(int argc, char** argv) {
         PrintMessage(WithFinalPeriod(error.what()));
         return 1;
     }
-    return PrintOutput(output) ? 0 : 1;
+    // The replies received count even when a referral after them failed.
+    if (!PrintOutput(PrintedReplies(std::move(chain.replies), options.output))) return 1;
+    if (!chain.note.empty()) PrintMessage(WithFinalPeriod(chain.note));
+    return 0;
 }
