@@ -101,6 +101,10 @@ TEST(WhoisQueryDryRun, RegistryWithoutAPortFortyThreeServiceIsNamedAndNothingIsS
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, c.err);
         }
+        // A server named with -h is asked all the same.
+        ToolRun named = RunTool(WhoisQuery, {"--dry-run", "-h", "127.0.0.1", c.name});
+        EXPECT_EQ(named.exitCode, 0);
+        EXPECT_EQ(named.out, Plan("127.0.0.1", "43", c.name, "none"));
     }
 }
 
