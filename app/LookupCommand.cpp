@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "DomainNameAscii.h"
 #include "IdWhois.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 #include "jconvert.h"
 
@@ -58,13 +60,15 @@ void RunLookup(LookupWindow& window) {
     // The query blocks the window; paint the line now or it never shows.
     window.RepaintMemo();
 
+    // The box keeps the text as typed; only the query line carries its ASCII form.
+    const std::string query = QueryTextForSearch(window.SearchText(), "CP932");
     TIdWhois& whois = window.Whois();
     if (window.AutoChecked())
-        whois.SetHost(ChooseWhoisHost(window.SearchText(), whois.Host()));
+        whois.SetHost(ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)), whois.Host()));
     else
         whois.SetHost(window.ServerText());
 
-    MemoReply reply = ReplyForMemo(whois.Query(window.SearchText()));
+    MemoReply reply = ReplyForMemo(whois.Query(query));
     if (reply.isUtf8)
         window.SetMemoTextUtf8(reply.text);
     else

@@ -18,6 +18,9 @@ struct MemoReply {
 };
 MemoReply ReplyForMemo(std::string reply);
 
-// The "Whois" button: tidy the boxes, choose the server, query it, show the reply.
+// The "Whois" button: tidy the boxes, choose the server, query it, show the reply. An
+// internationalized domain name is asked in its ASCII form (日本語.jp as "xn--wgv71a119e.jp"),
+// every other text as typed; Auto reads the ending of what is asked, a trailing "/e" or "/E"
+// left aside. The boxes keep what the user typed.
 // Errors from the query or the memo pass through uncaught.
 void RunLookup(LookupWindow& window);

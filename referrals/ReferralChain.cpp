@@ -79,6 +79,7 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
     {
         TIdWhois whois(api);
         Configure(whois, first.server, settings);
+        if (settings.beforeAsking) settings.beforeAsking(first.server, first.line);
         chain.replies.push_back({first.server, whois.Query(first.line)});
     }
     if (!settings.followReferrals) return chain;
@@ -107,6 +108,7 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
                 chain.note = notFollowed + *refusal + ".";
                 return chain;
             }
+            if (settings.beforeAsking) settings.beforeAsking(next, first.referralLine);
             chain.replies.push_back({next, AskAt(addresses, next, first.referralLine, settings, api)});
         } catch (const Exception& error) {
             chain.note = "Referral to " + ServerLabel(next) + " failed: " + error.Message();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct LookupSettings {
     // The port of a referral that names a host only. WHOIS listens on 43, which tests cannot
     // bind, so they set their listener's port here.
     int bareReferralPort = DefaultWhoisPort;
+    // Called before each server is asked, with the line it is sent (without CR LF).
+    std::function<void(const WhoisServer& server, const std::string& line)> beforeAsking;
 };
 
 // Referrals followed at most in one lookup.

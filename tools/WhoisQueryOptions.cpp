@@ -53,6 +53,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::fputs(WhoisQueryUsage, stdout);
             return Ended(0);
         }
+        if (argument == "--verbose") {
+            options.verbose = true;
+            continue;
+        }
 
         if (argument == "-e" || argument == "--english") {
             options.english = true;

@@ -16,6 +16,7 @@ struct WhoisQueryOptions {
     bool english = false;             // -e, --english
     bool followReferrals = true;      // off with --no-referral
     bool dryRun = false;              // --dry-run
+    bool verbose = false;             // --verbose: the server and the query line on standard error
     std::optional<std::string> name;  // as typed, not yet stripped
 };
 

@@ -1,9 +1,13 @@
 #include "WhoisQueryPlan.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "DomainNameAscii.h"
+#include "SearchTextQuery.h"
 #include "TextOps.h"
 #include "WhoisServerChoice.h"
 
@@ -43,18 +47,20 @@ QueryPlan PlanQuery(const WhoisQueryOptions& options) {
     // The same tidying and tests as the window's boxes, with the same messages.
     const std::string name = StripText(*options.name);
     if (name.empty()) return Refused("Enter Serch Domain", 2);
-    const WhoisServerChoice choice = ChooseWhoisServer(name);
+    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
+    const std::string text = QueryTextForSearch(name, ::nl_langinfo(CODESET));
+    const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
 
     FirstQuery query;
     query.server.port = options.port;
-    query.referralLine = name;
+    query.referralLine = text;
     query.referral = choice.referral;
     if (options.host) {
         query.server.host = StripText(*options.host);
         if (query.server.host.empty()) return Refused("Enter Whois Server", 2);
         query.line = SameHost(query.server.host, choice.host)
-                         ? QueryText(choice, name, options.english)
-                         : name;
+                         ? QueryText(choice, text, options.english)
+                         : text;
         return {std::move(query), {}, 0};
     }
 
@@ -65,7 +71,7 @@ QueryPlan PlanQuery(const WhoisQueryOptions& options) {
         return Refused("The registry of " + EntryName(choice) +
                            " answers only on its web page, not on port 43; nothing was asked.", 1);
     query.server.host = choice.host;
-    query.line = QueryText(choice, name, options.english);
+    query.line = QueryText(choice, text, options.english);
     return {std::move(query), {}, 0};
 }
 

@@ -2,11 +2,15 @@
 // referrals it gives followed, the replies handled as the window handles them. Options, usage
 // text, the plan of the query and the output live in files of their own.
 
+#include <unistd.h>
+
 #include <clocale>
 #include <exception>
 #include <string>
 
+#include "ByteStreams.h"
 #include "Exception.h"
+#include "QueryReport.h"
 #include "ReferralChain.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
     settings.connectTimeout = options.connectTimeout;
     settings.tryEveryAddress = true;
     settings.followReferrals = options.followReferrals;
+    if (options.verbose)
+        settings.beforeAsking = [](const WhoisServer& server, const std::string& line) {
+            (void)WriteWhole(STDERR_FILENO, QueryReport(server.host, server.port, line + "\r\n"));
+        };
     ReferralChain chain;
     try {
         chain = AskFollowingReferrals(*plan.query, settings);

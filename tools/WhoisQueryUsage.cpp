@@ -8,7 +8,7 @@ const char* const WhoisQueryUsage = R"(NAME
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
                        [--connect-timeout MS] [-e] [--no-referral] [--dry-run]
-                       [--output locale|sjis|raw] NAME
+                       [--output locale|sjis|raw] [--verbose] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
@@ -37,6 +37,15 @@ DESCRIPTION
     the port is not 43) and an empty line. When a referral is not followed or
     fails, the replies received are printed and the reason goes to standard
     error.
+
+    A NAME in another script, read in the character set of the locale, is asked
+    in the ASCII form registries know when it is a valid internationalized
+    domain name (IDNA2008 with the UTS #46 mapping, non-transitional): each
+    label in another script becomes an xn-- label, and full-width letters and
+    digits, the ideographic full stop and the full-width full stop become
+    ASCII. Any other NAME is sent as it is. A trailing /e or /E, which asks the
+    .jp registries for an English reply, stays on the query line and is left
+    aside when the server is chosen.
 
 OPTIONS
     -h HOST
@@ -73,6 +82,10 @@ OPTIONS
         sjis: the bytes the window's text area receives: the reply converted to
         Shift_JIS, or a UTF-8 reply unchanged.
         raw: the reply exactly as received.
+    --verbose
+        Before asking, print the server, its port and the exact query line on
+        standard error. Bytes other than printable ASCII show as \r, \n, \t or
+        \xHH, and a backslash or double quote has a backslash before it.
     --help
         Print this text.
 

@@ -107,6 +107,30 @@ TEST_F(WindowLookupTest, JapaneseRepliesShowAsTheirCharactersLineByLine) {
     }
 }
 
+// The box keeps what was typed; the wire carries the ASCII form. The box's code page has no ü:
+// münchen.de becomes "m?nchen.de" when the box is tidied, and goes as it is.
+TEST_F(WindowLookupTest, InternationalNameIsAskedInItsAsciiForm) {
+    struct Case {
+        QString typed;
+        std::string queryLine;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral(u"日本語.jp"), "xn--wgv71a119e.jp\r\n", QStringLiteral(u"日本語.jp")},
+        {QStringLiteral(u"ＥＸＡＭＰＬＥ．ＪＰ/e"), "example.jp/e\r\n",
+         QStringLiteral(u"ＥＸＡＭＰＬＥ．ＪＰ/e")},
+        {QStringLiteral(u"münchen.de"), "m?nchen.de\r\n", QStringLiteral(u"m?nchen.de")},
+    };
+    loopback.SetScript({LoopbackServer::Send("ok\n")});
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].queryLine);
+        LookUp(cases[i].typed);
+        EXPECT_EQ(loopback.WaitForQuery(i), cases[i].queryLine);
+        EXPECT_EQ(search.text(), cases[i].shown);
+        EXPECT_EQ(memo.toPlainText(), u"ok\n");
+    }
+}
+
 TEST_F(WindowLookupTest, ReplyShowsUpToItsZeroByte) {
     loopback.SetScript({LoopbackServer::Send("Domain: example.jp\nStatus: Active\0hidden"s)});
     LookUp(QStringLiteral("example.jp"));

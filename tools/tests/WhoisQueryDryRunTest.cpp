@@ -70,12 +70,17 @@ TEST(WhoisQueryDryRun, EnglishFormAndQueryFormsOnlyForTheirOwnServers) {
         {{"-h", "127.0.0.1", "-p", "4343", "example.de"}, Plan("127.0.0.1", "4343", "example.de", "none")},
         {{"-h", "127.0.0.1", "-e", "example.jp"}, Plan("127.0.0.1", "43", "example.jp", "none")},
         {{"-h", "127.0.0.1", "example.com"}, Plan("127.0.0.1", "43", "example.com", "registrar")},
+        // The forms go with the ASCII form of an international name; "/e" is never doubled.
+        {{"m\xc3\xbcnchen.de"}, Plan("whois.denic.de", "43", "-T dn,ace xn--mnchen-3ya.de", "none")},
+        {{"-e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.jp"},
+         Plan("whois.jprs.jp", "43", "xn--wgv71a119e.jp/e", "none")},
+        {{"-e", "example.co.jp/E"}, Plan("whois.jprs.jp", "43", "example.co.jp/E", "none")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.arguments));
         std::vector<std::string> arguments = {"--dry-run"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        ToolRun run = RunTool(WhoisQuery, arguments);
+        ToolRun run = RunTool(WhoisQuery, arguments, {}, {"LC_ALL=C.UTF-8"});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.out, c.out);
     }

@@ -38,6 +38,15 @@ TEST(WhoisQueryReferral, EachReplyFollowsItsServersHeading) {
                            "inetnum: 8.8.8.0 - 8.8.8.255\r\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(rir.WaitForQuery(0), "8.8.8.8\r\n");
+
+    // --verbose names every server before it is asked.
+    ToolRun verbose = AskArinStyle(arin, {"--verbose"});
+    EXPECT_EQ(verbose.exitCode, 0);
+    EXPECT_EQ(verbose.out, run.out);
+    EXPECT_EQ(verbose.err, "tovrel-whois-query: server 127.0.0.1 port " + std::to_string(arin.Port()) +
+                               "\ntovrel-whois-query: query line \"8.8.8.8\\r\\n\"\n"
+                               "tovrel-whois-query: server 127.0.0.1 port " + std::to_string(rir.Port()) +
+                               "\ntovrel-whois-query: query line \"8.8.8.8\\r\\n\"\n");
 }
 
 TEST(WhoisQueryReferral, WithoutAReferralFollowedTheReplyIsPrintedAlone) {

@@ -182,7 +182,7 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
         {{"-h", "127.0.0.1", "-p", port, "-t", "-1", "example.jp"}, ""},
         {{"-h", "127.0.0.1", "-p", port, "-t", "99999999999", "example.jp"}, ""},
         {{"-h", "127.0.0.1", "-p", port, "--output", "utf8", "example.jp"}, ""},
-        {{"-h", "127.0.0.1", "-p", port, "--verbose", "example.jp"}, ""},
+        {{"-h", "127.0.0.1", "-p", port, "--verbose=yes", "example.jp"}, ""},
         {{"-h", "127.0.0.1", "-p"}, ""},
     };
     for (const Case& c : cases) {

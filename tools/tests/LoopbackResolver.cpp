@@ -1,0 +1,41 @@
+// Preloaded (LD_PRELOAD) into a tool under test: every name resolves to 127.0.0.1, so a server the
+// tool chooses by name reaches the test's loopback server and nothing leaves the machine or asks
+// the system's resolver. The file that TOVREL_RESOLVED_NAMES names is emptied when the tool starts,
+// which shows that the resolver is in place, and each name is appended to it, one a line.
+
+#include <dlfcn.h>
+#include <netdb.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* NamesFile() { return std::getenv("TOVREL_RESOLVED_NAMES"); }
+
+__attribute__((constructor)) void StartNamesFile() {
+    if (const char* path = NamesFile())
+        if (std::FILE* file = std::fopen(path, "w")) std::fclose(file);
+}
+
+using GetAddrInfoFunction = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+
+void Record(const char* node) {
+    const char* path = NamesFile();
+    if (path == nullptr) return;
+    if (std::FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", node);
+        std::fclose(file);
+    }
+}
+
+}  // namespace
+
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** result) {
+    static const auto next =
+        reinterpret_cast<GetAddrInfoFunction>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    if (node == nullptr) return next(node, service, hints, result);
+    Record(node);
+    return next("127.0.0.1", service, hints, result);
+}
