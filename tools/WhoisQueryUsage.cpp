@@ -83,7 +83,7 @@ OPTIONS
         Shift_JIS, or a UTF-8 reply unchanged.
         raw: the reply exactly as received.
     --verbose
-        Before asking, print the server, its port and the exact query line on
+        Before asking each server, print it, its port and the exact query line on
         standard error. Bytes other than printable ASCII show as \r, \n, \t or
         \xHH, and a backslash or double quote has a backslash before it.
     --help
