@@ -10,13 +10,13 @@ target_link_libraries(main_window
   PUBLIC gui_layer lookup_command whois_query
   PRIVATE tovrel_build_settings)
 
-add_executable(tovrel-whois main.cpp)
+add_executable(tovrel-whois main.cpp CommandLine.cpp)
+target_compile_definitions(tovrel-whois PRIVATE TOVREL_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tovrel-whois PRIVATE main_window tovrel_build_settings)
 
 install(TARGETS tovrel-whois RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/tovrel-whois.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/tovrel-whois.xpm
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+# The icon, the manual pages and the rest of what a desktop needs are installed from packaging/.
 
 # The window's tests, on Qt's offscreen platform.
 tovrel_add_test(window_form_test
@@ -27,3 +27,10 @@ tovrel_add_test(window_lookup_test
   SOURCES tests/window_lookup_test.cpp tests/window_program_setup.cpp
   LIBS main_window gui_test_support loopback_server
   ENV QT_QPA_PLATFORM=offscreen)
+tovrel_add_test(window_command_line_test
+  SOURCES tests/window_command_line_test.cpp CommandLine.cpp
+  LIBS tool_runner)
+target_include_directories(window_command_line_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(window_command_line_test PRIVATE
+  TOVREL_WHOIS_PATH="$<TARGET_FILE:tovrel-whois>" TOVREL_VERSION="${PROJECT_VERSION}")
+add_dependencies(window_command_line_test tovrel-whois)

@@ -1,0 +1,34 @@
+# The Debian package, made by `cpack -G DEB` (see scripts/package) from what the install rules
+# copy. Included by the top-level CMakeLists.txt after every install rule.
+set(TOVREL_MAINTAINER "Tovrel <whois@tovrel.example>" CACHE STRING
+  "The package's maintainer: name and mail address")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tovrel-whois)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Tovrel)
+set(CPACK_PACKAGE_CONTACT ${TOVREL_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "WHOIS client with a window, for Japanese replies")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${TOVREL_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOVREL_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window's Japanese fonts (gui/WindowFont.h), so that Japanese replies do not show as boxes.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-vlgothic")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The long description under the summary; CPack indents it and marks the empty line as dpkg wants.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program for WHOIS lookups: type a domain name, and the
+server is chosen from its ending or typed in by hand. The whole reply is
+read over TCP port 43 and shown in a scrolling text area; Japanese text in
+JIS or EUC-JP is converted for display.
+
+Two command-line tools come with it: tovrel-whois-query makes the same
+lookup in a terminal, and tovrel-jconv detects Japanese text codes and
+converts among JIS, EUC-JP and Shift_JIS.")
+
+include(CPack)
