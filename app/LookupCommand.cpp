@@ -4,9 +4,9 @@
 
 #include "DomainNameAscii.h"
 #include "IdWhois.h"
+#include "ReplyDisplay.h"
 #include "SearchTextQuery.h"
 #include "TextOps.h"
-#include "jconvert.h"
 
 namespace {
 
@@ -37,11 +37,6 @@ std::string ChooseWhoisHost(const std::string& searchText, const std::string& cu
     return host;
 }
 
-MemoReply ReplyForMemo(std::string reply) {
-    if (IsUtf8WithNonAscii(reply)) return {std::move(reply), true};
-    return {ConvertTextCode(std::move(reply), tcShiftJis), false};
-}
-
 void RunLookup(LookupWindow& window) {
     window.SetSearchText(StripText(window.SearchText()));
     window.SetServerText(StripText(window.ServerText()));
@@ -68,7 +63,7 @@ void RunLookup(LookupWindow& window) {
     else
         whois.SetHost(window.ServerText());
 
-    MemoReply reply = ReplyForMemo(whois.Query(query));
+    DisplayReply reply = DecodeReplyForDisplay(whois.Query(query), whois.Host());
     if (reply.isUtf8)
         window.SetMemoTextUtf8(reply.text);
     else

@@ -2,12 +2,34 @@
 
 #include "ui_U_main.h"
 
+#include <QFontMetrics>
+
 #include "EditText.h"
 #include "EventHandler.h"
 #include "LookupCommand.h"
 #include "MessageBoxes.h"
 #include "Program.h"
 #include "WindowFont.h"
+
+namespace {
+
+// Columns of panel left free between a caption's ink and the boxes to its right.
+constexpr int CaptionGap = 4;
+
+// Other fonts run wider than the one the captions were measured in: a caption whose ink would
+// reach into the gap before its box is set a little tighter instead of moving anything.
+void KeepGapBefore(QLabel& label, int boxLeft) {
+    QFont font = label.font();
+    for (int step = 0; step < 20; ++step) {
+        const QRect ink = QFontMetrics(font).tightBoundingRect(label.text());
+        if (label.x() + ink.right() + 1 <= boxLeft - CaptionGap) break;
+        font.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() - 0.1);
+    }
+    label.setFont(font);
+    label.adjustSize();
+}
+
+}  // namespace
 
 TForm1::TForm1(SocketApi& socketApi)
     : ui_(std::make_unique<Ui::TForm1>()), idWhois1_(socketApi) {
@@ -19,6 +41,8 @@ TForm1::TForm1(SocketApi& socketApi)
     // sizes are what the captions measure in "ＭＳ Ｐゴシック", and other fonts run wider.
     ui_->Label1->adjustSize();
     ui_->Label2->adjustSize();
+    KeepGapBefore(*ui_->Label1, ui_->E_server->x());
+    KeepGapBefore(*ui_->Label2, ui_->E_serch->x());
     setWindowIcon(ProgramIcon());
     // The window and its panel in the button-face colour.
     QPalette buttonFace = palette();

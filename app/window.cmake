@@ -27,6 +27,10 @@ tovrel_add_test(window_lookup_test
   SOURCES tests/window_lookup_test.cpp tests/window_program_setup.cpp
   LIBS main_window gui_test_support loopback_server
   ENV QT_QPA_PLATFORM=offscreen)
+tovrel_add_test(window_reply_display_test
+  SOURCES tests/window_reply_display_test.cpp tests/window_program_setup.cpp
+  LIBS main_window gui_test_support loopback_server registry_replies
+  ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_command_line_test
   SOURCES tests/window_command_line_test.cpp CommandLine.cpp
   LIBS tool_runner)

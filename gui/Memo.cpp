@@ -19,6 +19,21 @@ bool IsLineBreak(QChar c) {
            c == QChar(u'\uFDD0') || c == QChar(u'\uFDD1');  // frame markers
 }
 
+bool IsControl(char16_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7F && c <= 0x9F);
+}
+
+// A reply is outside input: its control characters are shown as the pictures of Unicode's
+// Control Pictures block (ESC as ␛, DEL as ␡), C1 controls, which have none, as U+FFFD.
+QString WithInertControls(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (!IsControl(c)) continue;
+        text[i] = c < 0x20 ? QChar(0x2400 + c) : c == 0x7F ? QChar(0x2421) : QChar(0xFFFD);
+    }
+    return text;
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
@@ -37,11 +52,11 @@ void TMemo::AddLine(const std::string& shiftJis) {
 }
 
 void TMemo::SetText(const std::string& shiftJis) {
-    Replace(FromShiftJis(BeforeFirstNul(shiftJis)));
+    Replace(WithInertControls(FromShiftJis(BeforeFirstNul(shiftJis))));
 }
 
 void TMemo::SetTextUtf8(const std::string& utf8) {
-    Replace(QString::fromUtf8(BeforeFirstNul(utf8)));
+    Replace(WithInertControls(QString::fromUtf8(BeforeFirstNul(utf8))));
 }
 
 std::string TMemo::Text() const {

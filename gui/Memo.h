@@ -27,7 +27,8 @@ public:
     // Appends the line as the new last line: into an empty memo it puts the line and CR LF.
     void AddLine(const std::string& shiftJis);
     // Replaces the whole text with the bytes before the first 0x00, each line break made CR LF.
-    // A text equal to the one shown changes nothing. A text over MaxCharacters raises Exception
+    // Every other control character (ESC, BEL, DEL, C1 ...) shows as an inert picture of itself,
+    // ␛ for ESC. A text equal to the one shown changes nothing. A text over MaxCharacters raises Exception
     // with "文字列の大きさがメモの制限を越えました" and leaves the memo as it was.
     void SetText(const std::string& shiftJis);
     // The same for a text in UTF-8, so that no character of it is lost to the code page.

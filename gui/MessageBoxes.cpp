@@ -1,5 +1,8 @@
 #include "MessageBoxes.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,6 +35,21 @@ protected:
     }
 };
 
+// Qt sizes a box by its text, and a short text left the caption cut to "Tovrel'... Client". The
+// title bar also holds the window manager's icon and buttons; this much room is left for them.
+constexpr int TitleBarFrame = 120;
+
+// A row as wide as the caption in the title bars' (bold) font, under the box's own rows. Qt
+// builds the layout anew when the icon changes, so this comes after every other setting.
+void WidenForCaption(QMessageBox& box) {
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarFrame;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void Prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& caption,
              const std::string& shiftJis) {
     box.setIcon(icon);
@@ -41,6 +59,7 @@ void Prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& caption,
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.setWindowModality(Qt::ApplicationModal);
+    WidenForCaption(box);
 }
 
 void Run(QMessageBox& box) {

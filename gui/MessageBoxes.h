@@ -14,8 +14,9 @@ using MessageBoxRunner = std::function<void(QMessageBox&)>;
 // empty runner brings back the modal one.
 MessageBoxRunner SetMessageBoxRunner(MessageBoxRunner runner);
 
-// Each box takes the whole application's input until dismissed, has one button "OK" and shows
-// its text as plain text. The texts are Shift_JIS.
+// Each box takes the whole application's input until dismissed, has one button "OK", shows its
+// text as plain text and is wide enough for its whole caption in the title bar. The texts are
+// Shift_JIS.
 
 // The lookup's message: no icon, the application title as caption, centred on the screen.
 void ShowMessage(const std::string& shiftJis);

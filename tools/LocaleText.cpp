@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -34,11 +35,21 @@ bool IsTrail(unsigned char byte) {
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
-// Bytes of the character iconv stopped at: a lead byte with a proper trail byte is one
+// Bytes of the Shift_JIS character iconv stopped at: a lead byte with a proper trail byte is one
 // character (known to the code page or not), anything else a single byte.
-std::size_t RejectedLength(const char* at, std::size_t left) {
+std::size_t RejectedShiftJisLength(const char* at, std::size_t left) {
     auto first = static_cast<unsigned char>(at[0]);
     return left >= 2 && IsLead(first) && IsTrail(static_cast<unsigned char>(at[1])) ? 2 : 1;
+}
+
+// Bytes of the UTF-8 character iconv stopped at, by its lead byte.
+std::size_t RejectedUtf8Length(const char* at, std::size_t left) {
+    auto first = static_cast<unsigned char>(at[0]);
+    std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    length = std::min(length, left);
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(at[i]) & 0xC0) != 0x80) return i;
+    return length;
 }
 
 std::string Replacement(const char* codeset) {
@@ -57,16 +68,17 @@ std::string Replacement(const char* codeset) {
     return std::string(buffer, out);
 }
 
-}  // namespace
-
-std::string ShiftJisToLocale(const std::string& shiftJis) {
+// text in the locale's set, from the set named from; rejectedLength tells how many bytes of the
+// character at a position iconv refused belong to it.
+std::string ToLocale(const std::string& text, const char* from,
+                     std::size_t (*rejectedLength)(const char*, std::size_t)) {
     const char* codeset = ::nl_langinfo(CODESET);
     const std::string replacement = Replacement(codeset);
-    Converter converter(codeset, "CP932");
+    Converter converter(codeset, from);
 
     // Japanese text grows by half from two bytes to three in UTF-8; the buffer doubles when
     // that is not enough.
-    std::string result(shiftJis.size() + shiftJis.size() / 2 + 16, '\0');
+    std::string result(text.size() + text.size() / 2 + 16, '\0');
     std::size_t used = 0;
     auto append = [&](const std::string& bytes) {
         if (result.size() - used < bytes.size()) result.resize(result.size() * 2 + bytes.size());
@@ -74,8 +86,8 @@ std::string ShiftJisToLocale(const std::string& shiftJis) {
         used += bytes.size();
     };
 
-    char* in = const_cast<char*>(shiftJis.data());  // iconv only reads through it
-    std::size_t inLeft = shiftJis.size();
+    char* in = const_cast<char*>(text.data());  // iconv only reads through it
+    std::size_t inLeft = text.size();
     if (!converter.Valid()) {
         // No decoder for this locale: ASCII stays, everything else is replaced.
         while (inLeft > 0) {
@@ -83,7 +95,7 @@ std::string ShiftJisToLocale(const std::string& shiftJis) {
             if (static_cast<unsigned char>(*in) < 0x80) {
                 append(std::string(1, *in));
             } else {
-                length = RejectedLength(in, inLeft);
+                length = rejectedLength(in, inLeft);
                 append(replacement);
             }
             in += length;
@@ -107,7 +119,7 @@ std::string ShiftJisToLocale(const std::string& shiftJis) {
         } else if (errno == E2BIG) {
             result.resize(result.size() * 2);
         } else if (!flushing && (errno == EILSEQ || errno == EINVAL)) {
-            std::size_t length = RejectedLength(in, inLeft);
+            std::size_t length = rejectedLength(in, inLeft);
             in += length;
             inLeft -= length;
             append(replacement);
@@ -117,4 +129,16 @@ std::string ShiftJisToLocale(const std::string& shiftJis) {
     }
     result.resize(used);
     return result;
+}
+
+}  // namespace
+
+std::string ShiftJisToLocale(const std::string& shiftJis) {
+    return ToLocale(shiftJis, "CP932", RejectedShiftJisLength);
+}
+
+std::string Utf8ToLocale(std::string utf8) {
+    const std::string_view codeset = ::nl_langinfo(CODESET);
+    if (codeset == "UTF-8") return utf8;
+    return ToLocale(utf8, "UTF-8", RejectedUtf8Length);
 }

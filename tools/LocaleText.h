@@ -7,3 +7,7 @@
 // or that the locale's set lacks, becomes U+FFFD where the set has it and "?" elsewhere; the
 // rest of the text goes on.
 std::string ShiftJisToLocale(const std::string& shiftJis);
+
+// The same for a UTF-8 text: unchanged when the locale's set is UTF-8, else converted with the
+// same replacements.
+std::string Utf8ToLocale(std::string utf8);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "CharsetDecoding.h"
 #include "WhoisQueryUsage.h"
 
 namespace {
@@ -79,7 +80,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             value = argument.substr(equals + 1);
         }
         if (option != "-h" && option != "-p" && option != "-t" && option != "--output" &&
-            option != "--connect-timeout") {
+            option != "--connect-timeout" && option != "--charset") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
         }
         if (!value) {
@@ -101,6 +102,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
             if (!milliseconds) return Ended(UsageError("MS must be a number from 0 up"));
             options.connectTimeout = *milliseconds;
+        } else if (option == "--charset") {
+            if (!IsKnownCharset(*value))
+                return Ended(UsageError("unknown charset '" + std::string(*value) + "'"));
+            options.charset = std::string(*value);
         } else {
             std::optional<OutputForm> output = OutputNamed(*value);
             if (!output) return Ended(UsageError("unknown output '" + std::string(*value) + "'"));

@@ -17,6 +17,7 @@ struct WhoisQueryOptions {
     bool followReferrals = true;      // off with --no-referral
     bool dryRun = false;              // --dry-run
     bool verbose = false;             // --verbose: the server and the query line on standard error
+    std::optional<std::string> charset;  // --charset: the reply's set, past every rule
     std::optional<std::string> name;  // as typed, not yet stripped
 };
 

@@ -1,5 +1,6 @@
 #include "WhoisQueryOutput.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,23 +9,43 @@
 
 #include "ByteStreams.h"
 #include "LocaleText.h"
-#include "LookupCommand.h"
+#include "ReplyDisplay.h"
+#include "TerminalSafeText.h"
 #include "WhoisQueryUsage.h"
 
-std::string Printed(std::string reply, OutputForm output) {
-    if (output == OutputForm::Raw) return reply;
-    MemoReply memo = ReplyForMemo(std::move(reply));
-    if (output == OutputForm::ShiftJis || memo.isUtf8) return std::move(memo.text);
-    return ShiftJisToLocale(memo.text);
+PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
+                     const std::optional<std::string>& charset) {
+    if (output == OutputForm::Raw) return {std::move(reply), {}};
+    DisplayReply display = DecodeReplyForDisplay(
+        std::move(reply), host,
+        charset ? std::optional<std::string_view>(*charset) : std::nullopt);
+    if (output == OutputForm::ShiftJis)
+        return {std::move(display.text), display.isUtf8 ? "UTF-8" : "SHIFT_JIS"};
+    std::string text = display.isUtf8 ? Utf8ToLocale(std::move(display.text))
+                                      : ShiftJisToLocale(display.text);
+    return {std::move(text), ::nl_langinfo(CODESET)};
 }
 
-std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output) {
-    if (replies.size() == 1) return Printed(std::move(replies.front().reply), output);
+std::string ForStandardOutput(PrintedReply printed) {
+    if (printed.codeset.empty() || ::isatty(STDOUT_FILENO) != 1) return std::move(printed.text);
+    return TerminalSafeText(std::move(printed.text), printed.codeset);
+}
+
+std::string OwnTextForStandardOutput(std::string text) {
+    return ForStandardOutput({std::move(text), ::nl_langinfo(CODESET)});
+}
+
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
+                           const std::optional<std::string>& charset) {
+    auto printed = [&](ServerReply& reply) {
+        return ForStandardOutput(Printed(std::move(reply.reply), output, reply.server.host, charset));
+    };
+    if (replies.size() == 1) return printed(replies.front());
     std::string text;
     for (ServerReply& reply : replies) {
         if (!text.empty() && !text.ends_with('\n')) text += '\n';
-        text += "# " + ServerLabel(reply.server) + "\n\n";
-        text += Printed(std::move(reply.reply), output);
+        text += OwnTextForStandardOutput("# " + ServerLabel(reply.server) + "\n\n");
+        text += printed(reply);
     }
     return text;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ReferralChain.h"
@@ -12,13 +14,30 @@ enum class OutputForm {
     Raw,       // exactly as received
 };
 
-// The reply as it is printed in that form.
-std::string Printed(std::string reply, OutputForm output);
+struct PrintedReply {
+    std::string text;
+    std::string codeset;  // the character set of text (empty in the raw form)
+};
 
-// The replies of a lookup as printed: a single reply exactly as Printed gives it; several each
-// after a line "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading
-// on a line of its own.
-std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output);
+// The reply as it is printed in that form, read as the window reads it from host, or in charset
+// when one is given (ReplyDisplay.h).
+PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
+                     const std::optional<std::string>& charset);
+
+// The printed text as it goes to standard output: made safe (TerminalSafeText.h) when that is a
+// terminal, except in the raw form.
+std::string ForStandardOutput(PrintedReply printed);
+
+// A text of the tool's own (a heading, the --dry-run plan) in the locale's character set, as it
+// goes to standard output: made safe when that is a terminal, in every form.
+std::string OwnTextForStandardOutput(std::string text);
+
+// The replies of a lookup as they go to standard output, each read for the server that sent it:
+// a single reply exactly as ForStandardOutput(Printed(...)) gives it; several each after a line
+// "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading on a line of
+// its own.
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
+                           const std::optional<std::string>& charset);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set.

@@ -29,7 +29,10 @@ int main(int argc, char** argv) {
         PrintMessage(plan.message);
         return plan.exitStatus;
     }
-    if (options.dryRun) return PrintOutput(DryRunText(*plan.query, options.followReferrals)) ? 0 : 1;
+    if (options.dryRun) {
+        std::string text = DryRunText(*plan.query, options.followReferrals);
+        return PrintOutput(OwnTextForStandardOutput(std::move(text))) ? 0 : 1;
+    }
 
     LookupSettings settings;
     settings.readTimeout = options.readTimeout;
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The replies received count even when a referral after them failed.
-    if (!PrintOutput(PrintedReplies(std::move(chain.replies), options.output))) return 1;
+    if (!PrintOutput(PrintedReplies(std::move(chain.replies), options.output, options.charset))) return 1;
     if (!chain.note.empty()) PrintMessage(WithFinalPeriod(chain.note));
     return 0;
 }

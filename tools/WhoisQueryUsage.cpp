@@ -8,7 +8,7 @@ const char* const WhoisQueryUsage = R"(NAME
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
                        [--connect-timeout MS] [-e] [--no-referral] [--dry-run]
-                       [--output locale|sjis|raw] [--verbose] NAME
+                       [--output locale|sjis|raw] [--charset NAME] [--verbose] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
@@ -75,13 +75,19 @@ OPTIONS
         network.
     --output locale|sjis|raw
         locale (the default): the reply as the window shows it, in the
-        character set of the current locale. A reply in UTF-8 is printed as it
-        is; any other is converted to Shift_JIS from JIS or EUC-JP and then
-        decoded from code page 932. Characters that cannot be decoded become
-        U+FFFD, or "?" where the locale's character set lacks it.
+        character set of the current locale. The reply is read as the window
+        reads it: in the character set of a server known to answer in one,
+        else as JIS, EUC-JP, Shift_JIS or UTF-8, whichever its bytes and
+        characters fit best. Bytes that cannot be decoded become U+FFFD, or "?"
+        where the locale's character set lacks it.
         sjis: the bytes the window's text area receives: the reply converted to
-        Shift_JIS, or a UTF-8 reply unchanged.
+        Shift_JIS, or in UTF-8 when it is read as anything but Japanese.
         raw: the reply exactly as received.
+        On a terminal, control characters other than tab and line ends are
+        shown as ^X (ESC as ^[, DEL as ^?, C1 controls as M-^X), except in raw.
+    --charset NAME
+        Read the reply in the character set NAME, any name that iconv knows
+        (ISO-8859-1, CP1251, EUC-JP ...), instead of by its server and content.
     --verbose
         Before asking each server, print it, its port and the exact query line on
         standard error. Bytes other than printable ASCII show as \r, \n, \t or
@@ -96,6 +102,6 @@ EXIT STATUS
         after it failed; with --dry-run, the query was printed
     1   no server is known for NAME (its registry has no port-43 service), or
         the first query failed; its message is printed on standard error
-    2   wrong usage: an unknown option, a bad value, no NAME, or a NAME or HOST
-        that is empty once stripped
+    2   wrong usage: an unknown option, a bad value, an unknown charset, no
+        NAME, or a NAME or HOST that is empty once stripped
 )";

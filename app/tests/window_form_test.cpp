@@ -89,6 +89,27 @@ TEST_F(WindowFormTest, EveryControlWhereTheFormPutsIt) {
     }
 }
 
+// The panel column just right of the label's rightmost pixel of ink.
+int InkEnd(QLabel& label) {
+    const QImage picture = label.grab().toImage();
+    const QColor ground = label.palette().color(label.backgroundRole());
+    int end = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) != ground) end = std::max(end, x + 1);
+    return label.x() + end;
+}
+
+TEST_F(WindowFormTest, LabelInkEndsAFewPixelsBeforeTheBoxes) {
+    ShowActive();
+    for (QLabel* label : {&serverLabel, &searchLabel}) {
+        EXPECT_LE(InkEnd(*label), 104) << label->text().toStdString();
+        EXPECT_GE(InkEnd(*label), 95) << label->text().toStdString();
+    }
+    EXPECT_EQ(search.x(), 108);
+    EXPECT_EQ(server.x(), 108);
+}
+
 TEST_F(WindowFormTest, ControlsCarryTheFormsSettings) {
     EXPECT_EQ(serverLabel.text(), u"Whois Server：");
     EXPECT_EQ(searchLabel.text(), u"Serch Domain：");

@@ -79,6 +79,20 @@ TEST_F(MemoTest, Utf8TextKeepsCharactersOutsideTheCodePage) {
     EXPECT_EQ(memo.toPlainText(), u"Müller 日本 😀\nnext");
 }
 
+TEST_F(MemoTest, ControlCharactersShowAsInertPictures) {
+    // A title change, a cursor move, a bell, a backspace and DEL; tabs and line ends stay.
+    const std::string reply = "a\x1b]0;owned\x07\tb\x1b[2J\x08\x7f\x0b\x0c\r\n";
+    const QString shown = QStringLiteral("a␛]0;owned␇\tb␛[2J␈␡␋␌\n");
+    memo.SetText(reply);
+    EXPECT_EQ(memo.toPlainText(), shown);
+    memo.SetTextUtf8(reply + "\xc2\x9b" "c");
+    EXPECT_EQ(memo.toPlainText(), QString(shown + QStringLiteral("\uFFFDc")));
+    // Unchanged text is recognised as such after the pictures are put in.
+    QSignalSpy changes(memo.document(), &QTextDocument::contentsChange);
+    memo.SetTextUtf8(reply + "\xc2\x9b" "c");
+    EXPECT_EQ(changes.count(), 0);
+}
+
 TEST_F(MemoTest, TextEqualToTheOneShownChangesNothing) {
     memo.SetText("first\r\nsecond\r\nthird");
     QTextCursor cursor = memo.textCursor();

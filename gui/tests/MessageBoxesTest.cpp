@@ -1,3 +1,5 @@
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -9,6 +11,8 @@
 #include "TestApplication.h"
 
 namespace {
+
+using namespace Qt::StringLiterals;
 
 TEST(ShowMessage, NoIconOneOkTheTitleAsCaption) {
     TestApplication().SetTitle("Message Test");
@@ -40,6 +44,28 @@ TEST(ShowMessage, CentredOnTheScreen) {
 
     EXPECT_LE((centre - screen.center()).manhattanLength(), 2)
         << centre.x() << "," << centre.y() << " on " << screen.width() << "x" << screen.height();
+}
+
+TEST(ShowMessage, EveryBoxIsWideEnoughForItsWholeCaption) {
+    TestApplication().SetTitle("Tovrel's GUI WHOIS Client");
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(u"Tovrel's GUI WHOIS Client"_s);
+    std::vector<int> widths;
+    MessageBoxRunner previous = SetMessageBoxRunner([&](QMessageBox& box) {
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        widths.push_back(box.width());
+        box.close();
+    });
+    ShowMessage("Enter Whois Server");
+    ShowErrorMessage("Read Timeout.");
+    ShowMessage("");
+    SetMessageBoxRunner(previous);
+
+    ASSERT_EQ(widths.size(), 3u);
+    // The caption with room for a title bar's icon and buttons.
+    for (int width : widths) EXPECT_GE(width, caption + 100) << "caption " << caption;
 }
 
 }  // namespace

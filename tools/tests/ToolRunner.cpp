@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,6 +25,19 @@ Pipe MakePipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("tool runner: no pipe");
     return {fds[0], fds[1]};
+}
+
+// A pseudo-terminal in raw mode, so that the line discipline rewrites no byte: its master end
+// reads what the program wrote to the other.
+Pipe MakeTerminal() {
+    termios raw{};
+    ::cfmakeraw(&raw);
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
+        throw std::runtime_error("tool runner: no pseudo-terminal");
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    return {master, slave};
 }
 
 void CloseFd(int& fd) {
@@ -50,15 +65,14 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
-}  // namespace
-
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& input, const std::vector<std::string>& environment) {
+ToolRun Run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& input, const std::vector<std::string>& environment,
+            bool outputOnTerminal) {
     // A tool that exits without reading its input must not take this process with it.
     static const bool sigpipeIgnored = (::signal(SIGPIPE, SIG_IGN), true);
     (void)sigpipeIgnored;
 
-    Pipe in = MakePipe(), out = MakePipe(), err = MakePipe();
+    Pipe in = MakePipe(), out = outputOnTerminal ? MakeTerminal() : MakePipe(), err = MakePipe();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
@@ -118,7 +132,7 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
             if (n > 0)
                 text.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                CloseFd(fd);
+                CloseFd(fd);  // a terminal's master reports EIO once the program has closed it
         }
     }
     CloseFd(in.write);
@@ -130,4 +144,16 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& input, const std::vector<std::string>& environment) {
+    return Run(program, arguments, input, environment, false);
+}
+
+ToolRun RunToolOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment) {
+    return Run(program, arguments, {}, environment, true);
 }

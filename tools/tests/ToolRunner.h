@@ -16,3 +16,8 @@ struct ToolRun {
 ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& input = {},
                 const std::vector<std::string>& environment = {});
+
+// The same with standard output on a terminal (a pseudo-terminal that passes every byte as it
+// is); out holds what reached the terminal.
+ToolRun RunToolOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment = {});

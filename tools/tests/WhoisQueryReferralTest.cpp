@@ -49,6 +49,18 @@ TEST(WhoisQueryReferral, EachReplyFollowsItsServersHeading) {
                                "\ntovrel-whois-query: query line \"8.8.8.8\\r\\n\"\n");
 }
 
+TEST(WhoisQueryReferral, OnATerminalEveryReplyOfAChainIsMadeSafe) {
+    LoopbackServer rir({LoopbackServer::Send("inetnum\x1b]0;owned\x07\n")});
+    const std::string arinReply = "Net\x1b[2J\n" + ReferralTo(rir.Port()) + "\n";
+    LoopbackServer arin({LoopbackServer::Send(arinReply)});
+    ToolRun run = RunToolOnTerminal(
+        WhoisQuery, {"-h", "127.0.0.1", "-p", std::to_string(arin.Port()), "-t", "300", "8.8.8.8"},
+        {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, Heading(arin.Port()) + "Net^[[2J\n" + ReferralTo(rir.Port()) + "\n" +
+                           Heading(rir.Port()) + "inetnum^[]0;owned^G\n");
+}
+
 TEST(WhoisQueryReferral, WithoutAReferralFollowedTheReplyIsPrintedAlone) {
     LoopbackServer rir({LoopbackServer::Send("inetnum\n")});
     const std::string arinReply = "NetRange: 8.0.0.0\n" + ReferralTo(rir.Port()) + "\n";

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text for a terminal: control bytes other than TAB, LF and CR (ESC above all, also C1 controls
+// and DEL) shown visibly, so that a reply can never move the cursor, retitle the window or type
+// into the shell. The tool applies it to everything it writes to standard output when standard
+// output is a terminal; pipes, files and `--output raw` stay byte-exact. RDAP output goes through
+// the same path.
+//
+// The forms are those of `cat -v`: a C0 control as "^@" to "^_" (ESC is "^["), DEL as "^?", a C1
+// control as "M-^@" to "M-^_". codeset is the character set the text is in: in UTF-8 the C1
+// controls are U+0080-U+009F; in the single-byte sets (ISO-8859-*, KOI8-*, ASCII) they are the
+// bytes 0x80-0x9F; in other multi-byte sets (Shift_JIS, EUC-JP ...) those bytes belong to
+// characters and stay. A text with nothing to show comes back without a copy.
+std::string TerminalSafeText(std::string text, std::string_view codeset);
