@@ -15,6 +15,16 @@ bool InBlock(std::uint32_t address, std::uint32_t block, int prefixLength) {
     return (address & mask) == block;
 }
 
+const char* ScopeName(AddressScope scope) {
+    switch (scope) {
+    case AddressScope::Loopback: return "loopback";
+    case AddressScope::Private: return "private";
+    case AddressScope::LinkLocal: return "link-local";
+    case AddressScope::Public: break;
+    }
+    return "public";
+}
+
 }  // namespace
 
 AddressScope ScopeOfAddress(std::uint32_t address) {
@@ -50,20 +60,6 @@ std::string DottedAddress(std::uint32_t address) {
     return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xff) + "." +
            std::to_string((address >> 8) & 0xff) + "." + std::to_string(address & 0xff);
 }
-
-namespace {
-
-const char* ScopeName(AddressScope scope) {
-    switch (scope) {
-    case AddressScope::Loopback: return "loopback";
-    case AddressScope::Private: return "private";
-    case AddressScope::LinkLocal: return "link-local";
-    case AddressScope::Public: break;
-    }
-    return "public";
-}
-
-}  // namespace
 
 std::optional<std::string> ReferralRefusal(const std::vector<std::uint32_t>& referred,
                                            const std::vector<std::uint32_t>& firstServer) {

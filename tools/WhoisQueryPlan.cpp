@@ -27,8 +27,8 @@ std::string EntryName(const WhoisServerChoice& choice) {
     return choice.key;
 }
 
-QueryPlan Refused(std::string message, int exitStatus) {
-    return {std::nullopt, std::move(message), exitStatus};
+QueryPlan Refused(WhoisServerChoice choice, std::string message, int exitStatus) {
+    return {std::move(choice), std::nullopt, std::move(message), exitStatus};
 }
 
 const char* KindName(ReferralKind kind) {
@@ -46,7 +46,7 @@ const char* KindName(ReferralKind kind) {
 QueryPlan PlanQuery(const WhoisQueryOptions& options) {
     // The same tidying and tests as the window's boxes, with the same messages.
     const std::string name = StripText(*options.name);
-    if (name.empty()) return Refused("Enter Serch Domain", 2);
+    if (name.empty()) return Refused({}, "Enter Serch Domain", 2);
     // An internationalized name goes in its ASCII form, and the server is chosen by that form.
     const std::string text = QueryTextForSearch(name, ::nl_langinfo(CODESET));
     const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
@@ -57,22 +57,22 @@ QueryPlan PlanQuery(const WhoisQueryOptions& options) {
     query.referral = choice.referral;
     if (options.host) {
         query.server.host = StripText(*options.host);
-        if (query.server.host.empty()) return Refused("Enter Whois Server", 2);
+        if (query.server.host.empty()) return Refused(choice, "Enter Whois Server", 2);
         query.line = SameHost(query.server.host, choice.host)
                          ? QueryText(choice, text, options.english)
                          : text;
-        return {std::move(query), {}, 0};
+        return {choice, std::move(query), {}, 0};
     }
 
     if (choice.service == WhoisService::None)
-        return Refused("The registry of " + EntryName(choice) +
+        return Refused(choice, "The registry of " + EntryName(choice) +
                            " offers no WHOIS service on port 43; nothing was asked.", 1);
     if (choice.service == WhoisService::WebOnly)
-        return Refused("The registry of " + EntryName(choice) +
+        return Refused(choice, "The registry of " + EntryName(choice) +
                            " answers only on its web page, not on port 43; nothing was asked.", 1);
     query.server.host = choice.host;
     query.line = QueryText(choice, text, options.english);
-    return {std::move(query), {}, 0};
+    return {choice, std::move(query), {}, 0};
 }
 
 std::string DryRunText(const FirstQuery& query, bool followReferrals) {

@@ -5,10 +5,12 @@
 
 #include "ReferralChain.h"
 #include "WhoisQueryOptions.h"
+#include "WhoisServerChoice.h"
 
 // What the tool asks for a command line: the first server and its query line, taken from the
 // server table unless -h names the server, or why nothing can be asked.
 struct QueryPlan {
+    WhoisServerChoice choice;         // the table's entry for the name, also with -h
     std::optional<FirstQuery> query;  // nullopt: nothing is asked
     std::string message;              // why not, for standard error
     int exitStatus = 0;               // when nothing is asked: 2 for an empty NAME or HOST, 1 for
