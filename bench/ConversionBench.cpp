@@ -1,11 +1,18 @@
-// Each converter, and the front end on the lookup's path, on the mixed and the double-byte text.
+// Each converter, and the front end on the lookup's path, on the mixed and the double-byte text;
+// then each streaming converter as tovrel-jconv runs it, piece by piece into one reused buffer,
+// on the fast path chosen at start-up and on SSE2.
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchText.h"
+#include "SummaryReporter.h"
 #include "jconvert.h"
+#include "jconvert_stream.h"
+#include "src/vector_path.h"
 
 namespace {
 
@@ -36,6 +43,49 @@ void Convert(benchmark::State& state, Converter converter, BenchText text) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+struct StreamConverter {
+    const char* name;
+    std::unique_ptr<TextStreamConverter> (*make)();
+    BenchCode source;
+};
+
+template <class Stream>
+std::unique_ptr<TextStreamConverter> Make() {
+    return std::make_unique<Stream>();
+}
+
+const StreamConverter StreamConverters[] = {
+    {"JisToShiftJis", Make<JisToShiftJisStream>, BenchCode::Jis},
+    {"EucToShiftJis", Make<EucToShiftJisStream>, BenchCode::Euc},
+    {"JisToEuc", Make<JisToEucStream>, BenchCode::Jis},
+    {"ShiftJisToEuc", Make<ShiftJisToEucStream>, BenchCode::ShiftJis},
+    {"EucToJis", Make<EucToJisStream>, BenchCode::Euc},
+    {"ShiftJisToJis", Make<ShiftJisToJisStream>, BenchCode::ShiftJis},
+};
+
+// The piece size of tovrel-jconv.
+constexpr std::size_t PieceSize = std::size_t{1} << 18;
+
+void Stream(benchmark::State& state, StreamConverter converter, BenchText text, jconvert::detail::VectorPath path) {
+    const std::string& input = CachedBenchText(text, converter.source);
+    if (!jconvert::detail::UseVectorPath(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    const std::unique_ptr<TextStreamConverter> stream = converter.make();
+    const std::unique_ptr<char[]> output(new char[stream->PutBound(PieceSize)]());
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < input.size(); at += PieceSize) {
+            const std::string_view piece = std::string_view(input).substr(at, PieceSize);
+            benchmark::DoNotOptimize(stream->Put(piece.data(), piece.size(), output.get()));
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(stream->Finish(output.get()));
+    }
+    jconvert::detail::UseVectorPath(jconvert::detail::BestVectorPath());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 const bool registered = [] {
     for (const Converter& converter : Converters) {
         for (BenchText text : {BenchText::Mixed, BenchText::DoubleByte}) {
@@ -43,6 +93,20 @@ const bool registered = [] {
             benchmark::RegisterBenchmark(name.c_str(), Convert, converter, text)->Unit(benchmark::kMillisecond);
         }
     }
+    using jconvert::detail::VectorPath;
+    const VectorPath best = jconvert::detail::BestVectorPath();
+    for (VectorPath path : {best, VectorPath::Sse2}) {
+        const std::string prefix = path == best ? "Stream/" : "StreamSse2/";
+        for (const StreamConverter& converter : StreamConverters) {
+            for (BenchText text : {BenchText::Mixed, BenchText::DoubleByte}) {
+                std::string name = prefix + converter.name + '/' + std::string(Name(text));
+                benchmark::RegisterBenchmark(name.c_str(), Stream, converter, text, path)->Unit(benchmark::kMillisecond);
+            }
+        }
+        if (best == VectorPath::Sse2) break;
+    }
+    // Output into a reused buffer, against a copy into a reused buffer.
+    SetSummaryBaseline("MemcpyIntoReusedBuffer", "Stream");
     return true;
 }();
 

@@ -1,35 +1,18 @@
 #include "TextInUtf8.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstddef>
 
+#include "IconvHandle.h"
+
 namespace {
-
-// iconv's handle, closed on every way out.
-class Decoder {
-public:
-    explicit Decoder(const char* from) : handle_(::iconv_open("UTF-8", from)) {}
-    ~Decoder() {
-        if (Valid()) ::iconv_close(handle_);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return handle_; }
-
-private:
-    iconv_t handle_;
-};
 
 constexpr auto Failed = static_cast<std::size_t>(-1);
 
 }  // namespace
 
 std::optional<std::string> TextInUtf8(std::string_view text, const char* charset) {
-    Decoder decoder(charset);
+    IconvHandle decoder("UTF-8", charset);
     if (!decoder.Valid()) return std::nullopt;
 
     // A Shift_JIS character of one or two bytes takes at most three in UTF-8; other charsets
@@ -43,8 +26,8 @@ std::optional<std::string> TextInUtf8(std::string_view text, const char* charset
         char* out = result.data() + used;
         std::size_t outLeft = result.size() - used;
         const std::size_t status =
-            flushing ? ::iconv(decoder.Handle(), nullptr, nullptr, &out, &outLeft)
-                     : ::iconv(decoder.Handle(), &in, &inLeft, &out, &outLeft);
+            flushing ? ::iconv(decoder.Get(), nullptr, nullptr, &out, &outLeft)
+                     : ::iconv(decoder.Get(), &in, &inLeft, &out, &outLeft);
         used = static_cast<std::size_t>(out - result.data());
         if (status != Failed) {
             if (flushing) break;

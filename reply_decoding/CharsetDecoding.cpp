@@ -1,33 +1,14 @@
 #include "CharsetDecoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstddef>
 
+#include "IconvHandle.h"
 #include "Readings.h"
 
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
-
-// iconv's handle, closed on every way out.
-class Decoder {
-public:
-    explicit Decoder(std::string_view charset)
-        : handle_(::iconv_open("UTF-8", std::string(charset).c_str())) {}
-    ~Decoder() {
-        if (Valid()) ::iconv_close(handle_);
-    }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
-
-    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return handle_; }
-
-private:
-    iconv_t handle_;
-};
 
 // Length of the well-formed UTF-8 character at the start of the bytes left, or 0.
 std::size_t Utf8CharacterLength(const char* at, std::size_t left) {
@@ -44,7 +25,7 @@ std::size_t Utf8CharacterLength(const char* at, std::size_t left) {
 }  // namespace
 
 bool IsKnownCharset(std::string_view charset) {
-    return Decoder(charset).Valid();
+    return IconvHandle("UTF-8", std::string(charset)).Valid();
 }
 
 bool IsUtf8Name(std::string_view charset) {
@@ -55,7 +36,7 @@ bool IsUtf8Name(std::string_view charset) {
 }
 
 std::string DecodeToUtf8(std::string_view text, std::string_view charset, bool keepUtf8) {
-    Decoder decoder(charset);
+    IconvHandle decoder("UTF-8", std::string(charset));
     std::string result(text.size() + text.size() / 2 + 16, '\0');
     std::size_t used = 0;
     auto append = [&](std::string_view bytes) {
@@ -94,8 +75,8 @@ std::string DecodeToUtf8(std::string_view text, std::string_view charset, bool k
         char* out = result.data() + used;
         std::size_t outLeft = result.size() - used;
         const std::size_t status =
-            flushing ? ::iconv(decoder.Handle(), nullptr, nullptr, &out, &outLeft)
-                     : ::iconv(decoder.Handle(), &in, &inLeft, &out, &outLeft);
+            flushing ? ::iconv(decoder.Get(), nullptr, nullptr, &out, &outLeft)
+                     : ::iconv(decoder.Get(), &in, &inLeft, &out, &outLeft);
         used = static_cast<std::size_t>(out - result.data());
         if (status != static_cast<std::size_t>(-1)) {
             if (flushing) break;

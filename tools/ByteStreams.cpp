@@ -6,65 +6,53 @@
 
 #include <cerrno>
 
-#include "HugePages.h"
+bool WriteWhole(int fd, const std::string& bytes) { return WriteWhole(fd, bytes.data(), bytes.size()); }
 
-namespace {
-
-constexpr std::size_t FirstReadSize = 1 << 16;
-
-// Sizes the buffer for the reads to come; a large one is advised to use huge pages before the
-// fill of resize first writes it.
-void Enlarge(std::string& bytes, std::size_t size) {
-    bytes.reserve(size);
-    AdviseHugePages(bytes.data(), size);
-    bytes.resize(size);
-}
-
-}  // namespace
-
-ReadResult ReadWholeFile(const std::string& path) {
-    if (path == "-") return ReadWholeDescriptor(STDIN_FILENO);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {{}, errno};
-    ReadResult result = ReadWholeDescriptor(fd);
-    ::close(fd);
-    return result;
-}
-
-ReadResult ReadWholeDescriptor(int fd) {
-    // A regular file tells its size, so one read usually takes it all; a pipe grows the
-    // buffer geometrically.
-    std::size_t capacity = FirstReadSize;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-
-    ReadResult result;
-    std::string& bytes = result.bytes;
-    Enlarge(bytes, capacity);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) Enlarge(bytes, bytes.size() * 2);
-        ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            result = {{}, errno};
-            return result;
-        }
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-    }
-    bytes.resize(used);
-    return result;
-}
-
-bool WriteWhole(int fd, const std::string& bytes) {
+bool WriteWhole(int fd, const char* bytes, std::size_t size) {
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < size) {
+        ssize_t n = ::write(fd, bytes + written, size - written);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         written += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+PieceReader::PieceReader(const std::string& path, std::size_t pieceSize)
+    : pieceSize_(pieceSize), buffer_(std::make_unique<char[]>(pieceSize)) {
+    if (path == "-") {
+        fd_ = STDIN_FILENO;
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = errno;
+    ownsFd_ = fd_ >= 0;
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        sizeHint_ = static_cast<std::size_t>(info.st_size);
+}
+
+PieceReader::~PieceReader() {
+    if (ownsFd_) ::close(fd_);
+}
+
+std::string_view PieceReader::Next() {
+    if (error_ != 0 || ended_) return {};
+    // A pipe hands out what it has; reads go on until the piece is full or the input ends.
+    std::size_t used = 0;
+    while (used < pieceSize_) {
+        ssize_t got = ::read(fd_, buffer_.get() + used, pieceSize_ - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error_ = errno;
+            return {};
+        }
+        if (got == 0) {
+            ended_ = true;
+            break;
+        }
+        used += static_cast<std::size_t>(got);
+    }
+    return {buffer_.get(), used};
 }

@@ -1,18 +1,42 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
-// Whole texts in and out of files and standard streams, a few large system calls each way.
-// Every byte passes unchanged.
-
-struct ReadResult {
-    std::string bytes;
-    int error = 0;  // errno of the failed read, 0 when the whole text was read
-};
-
-// The whole content of the file at path, or of standard input when path is "-".
-ReadResult ReadWholeFile(const std::string& path);
-ReadResult ReadWholeDescriptor(int fd);
+// Texts in and out of files and standard streams, piece by piece in, whole out, a few large
+// system calls each way. Every byte passes unchanged.
 
 // Writes every byte; false with errno set when the system refuses.
 bool WriteWhole(int fd, const std::string& bytes);
+bool WriteWhole(int fd, const char* bytes, std::size_t size);
+
+// A file, or standard input for "-", read piece by piece into one buffer reused for the whole
+// run, so that a text of any size needs no more memory than the buffer.
+class PieceReader {
+public:
+    PieceReader(const std::string& path, std::size_t pieceSize);
+    ~PieceReader();
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+
+    // The next bytes, at most pieceSize: a full piece except at the end, where an empty piece
+    // means that all was read. Valid until the next call. Empty too on an error.
+    std::string_view Next();
+
+    // errno of the failed open or read; 0 while all went well.
+    int Error() const { return error_; }
+
+    // The size of a regular file when opened, else 0: room to reserve for holding it whole.
+    std::size_t SizeHint() const { return sizeHint_; }
+
+private:
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool ended_ = false;
+    int error_ = 0;
+    std::size_t sizeHint_ = 0;
+    std::size_t pieceSize_;
+    std::unique_ptr<char[]> buffer_;
+};

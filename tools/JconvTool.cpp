@@ -5,12 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ByteStreams.h"
 #include "jconvert.h"
+#include "jconvert_stream.h"
 
 namespace {
 
@@ -66,15 +69,6 @@ std::optional<TTextCode> CodeNamed(std::string_view name) {
     return std::nullopt;
 }
 
-using Converter = std::string (*)(const std::string&);
-
-// The converter from one code into another; none for the same code.
-Converter DirectConverter(TTextCode from, TTextCode to) {
-    if (from == tcJis) return to == tcEuc ? JisToEuc : to == tcShiftJis ? JisToShiftJis : nullptr;
-    if (from == tcEuc) return to == tcJis ? EucToJis : to == tcShiftJis ? EucToShiftJis : nullptr;
-    return to == tcJis ? ShiftJisToJis : to == tcEuc ? ShiftJisToEuc : nullptr;
-}
-
 int UsageError(const std::string& problem) {
     std::fprintf(stderr, "%s: %s (see %s --help)\n", Program, problem.c_str(), Program);
     return 2;
@@ -103,6 +97,91 @@ bool TakeCode(std::string_view option, int argc, char** argv, int& index,
     code = CodeNamed(name);
     if (!code) problem = "unknown code '" + std::string(name) + "' for " + std::string(option);
     return code.has_value();
+}
+
+// Input goes through one buffer of this size, and output through one sized for its growth.
+constexpr std::size_t PieceSize = std::size_t{1} << 18;
+
+// Writes the conversion of text by converter, or text itself where there is none, to standard
+// output through a buffer reused for every piece.
+class Output {
+public:
+    explicit Output(std::unique_ptr<TextStreamConverter> converter)
+        : converter_(std::move(converter)),
+          buffer_(converter_ ? std::make_unique<char[]>(converter_->PutBound(PieceSize)) : nullptr) {}
+
+    bool Put(std::string_view text) {
+        if (!converter_) return WriteWhole(STDOUT_FILENO, text.data(), text.size());
+        // Longer texts (an input held whole while undecided) go in pieces.
+        for (std::size_t at = 0; at < text.size(); at += PieceSize) {
+            const std::string_view piece = text.substr(at, PieceSize);
+            const std::size_t written = converter_->Put(piece.data(), piece.size(), buffer_.get());
+            if (!WriteWhole(STDOUT_FILENO, buffer_.get(), written)) return false;
+        }
+        return true;
+    }
+
+    bool Finish() {
+        if (!converter_) return true;
+        char tail[TextStreamConverter::FinishBound];
+        return WriteWhole(STDOUT_FILENO, tail, converter_->Finish(tail));
+    }
+
+private:
+    std::unique_ptr<TextStreamConverter> converter_;
+    std::unique_ptr<char[]> buffer_;
+};
+
+int ReadError(const Options& options, int error) {
+    std::fprintf(stderr, "%s: %s: %s\n", Program,
+                 options.file == "-" ? "standard input" : options.file.c_str(), std::strerror(error));
+    return 1;
+}
+
+int WriteError() {
+    std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(errno));
+    return 1;
+}
+
+// Detection reads on to the end even once decided (the detector then only counts the pieces),
+// so that a read error still counts as it always has.
+int Detect(const Options& options, PieceReader& input) {
+    TextCodeDetector detector;
+    for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next())
+        detector.Put(piece);
+    if (input.Error() != 0) return ReadError(options, input.Error());
+    const std::string word = std::string(DetectedNames[detector.Code()]) + "\n";
+    return WriteWhole(STDOUT_FILENO, word) ? 0 : WriteError();
+}
+
+// Without --from, the pieces are held until detection is decided (or the input ends) and the
+// converter is chosen as ConvertTextCode would choose it; the rest streams through.
+int Convert(const Options& options, PieceReader& input) {
+    std::string held;
+    TTextCode from = tcAscii;
+    if (options.from) {
+        from = *options.from;
+    } else {
+        TextCodeDetector detector;
+        while (!detector.Decided()) {
+            const std::string_view piece = input.Next();
+            if (piece.empty()) break;
+            detector.Put(piece);
+            // A file that stays undecided is then held in one buffer of its size, never
+            // copied into a larger one; pages are taken only as they are filled.
+            if (!held.empty() && held.capacity() < input.SizeHint()) held.reserve(input.SizeHint());
+            held.append(piece);
+        }
+        if (input.Error() != 0) return ReadError(options, input.Error());
+        from = detector.Code();
+    }
+    Output output(StreamConverterFor(from, *options.to));
+    if (!output.Put(held)) return WriteError();
+    std::string().swap(held);
+    for (std::string_view piece = input.Next(); !piece.empty(); piece = input.Next())
+        if (!output.Put(piece)) return WriteError();
+    if (input.Error() != 0) return ReadError(options, input.Error());
+    return output.Finish() ? 0 : WriteError();
 }
 
 bool IsOption(std::string_view argument, std::string_view option) {
@@ -145,26 +224,7 @@ int main(int argc, char** argv) {
         return UsageError("give one of --detect and --to");
     if (options.from && !options.to) return UsageError("--from needs --to");
 
-    ReadResult input = ReadWholeFile(options.file);
-    if (input.error != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", Program,
-                     options.file == "-" ? "standard input" : options.file.c_str(),
-                     std::strerror(input.error));
-        return 1;
-    }
-
-    std::string output;
-    if (options.detect) {
-        output = std::string(DetectedNames[DetectTextCode(input.bytes)]) + "\n";
-    } else if (options.from) {
-        Converter converter = DirectConverter(*options.from, *options.to);
-        output = converter ? converter(input.bytes) : std::move(input.bytes);
-    } else {
-        output = ConvertTextCode(std::move(input.bytes), *options.to);
-    }
-    if (!WriteWhole(STDOUT_FILENO, output)) {
-        std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    PieceReader input(options.file, PieceSize);
+    if (input.Error() != 0) return ReadError(options, input.Error());
+    return options.detect ? Detect(options, input) : Convert(options, input);
 }

@@ -1,6 +1,5 @@
 #include "LocaleText.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 
 #include <algorithm>
@@ -8,24 +7,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "IconvHandle.h"
+
 namespace {
-
-// iconv's handle, closed on every way out.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : handle_(::iconv_open(to, from)) {}
-    ~Converter() {
-        if (Valid()) ::iconv_close(handle_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t Handle() const { return handle_; }
-
-private:
-    iconv_t handle_;
-};
 
 bool IsLead(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
@@ -53,7 +37,7 @@ std::size_t RejectedUtf8Length(const char* at, std::size_t left) {
 }
 
 std::string Replacement(const char* codeset) {
-    Converter converter(codeset, "UTF-8");
+    IconvHandle converter(codeset, "UTF-8");
     if (!converter.Valid()) return "?";
     char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
     char* in = replacement;
@@ -62,8 +46,8 @@ std::string Replacement(const char* codeset) {
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
     constexpr auto failed = static_cast<std::size_t>(-1);
-    if (::iconv(converter.Handle(), &in, &inLeft, &out, &outLeft) == failed ||
-        ::iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft) == failed)
+    if (::iconv(converter.Get(), &in, &inLeft, &out, &outLeft) == failed ||
+        ::iconv(converter.Get(), nullptr, nullptr, &out, &outLeft) == failed)
         return "?";
     return std::string(buffer, out);
 }
@@ -74,7 +58,7 @@ std::string ToLocale(const std::string& text, const char* from,
                      std::size_t (*rejectedLength)(const char*, std::size_t)) {
     const char* codeset = ::nl_langinfo(CODESET);
     const std::string replacement = Replacement(codeset);
-    Converter converter(codeset, from);
+    IconvHandle converter(codeset, from);
 
     // Japanese text grows by half from two bytes to three in UTF-8; the buffer doubles when
     // that is not enough.
@@ -110,8 +94,8 @@ std::string ToLocale(const std::string& text, const char* from,
         char* out = result.data() + used;
         std::size_t outLeft = result.size() - used;
         std::size_t status = flushing
-                                 ? ::iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft)
-                                 : ::iconv(converter.Handle(), &in, &inLeft, &out, &outLeft);
+                                 ? ::iconv(converter.Get(), nullptr, nullptr, &out, &outLeft)
+                                 : ::iconv(converter.Get(), &in, &inLeft, &out, &outLeft);
         used = static_cast<std::size_t>(out - result.data());
         if (status != static_cast<std::size_t>(-1)) {
             if (flushing) break;

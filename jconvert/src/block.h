@@ -9,6 +9,8 @@
 #include <cstddef>
 
 namespace jconvert::detail {
+// Internal linkage: the translation units compiled for wider vectors keep their own copies.
+namespace {
 
 inline constexpr std::size_t BlockSize = 16;
 
@@ -87,4 +89,5 @@ inline std::size_t CopyAsciiRun(const unsigned char* from, std::size_t available
     return n;
 }
 
+} // namespace
 } // namespace jconvert::detail

@@ -35,6 +35,19 @@ __m128i PlainLanes(__m128i block) noexcept
     return _mm_andnot_si128(_mm_cmpeq_epi8(block, Splat(Esc)), _mm_cmpgt_epi8(block, _mm_set1_epi8(7)));
 }
 
+} // namespace
+
+std::size_t FirstBinaryByte(const unsigned char* text, std::size_t length) noexcept
+{
+    std::size_t i = 0;
+    while (i < length && !IsBinaryByte(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+namespace {
+
 // The binary scan covers positions 1 to min(BinaryScanLimit, length - 1), never the last
 // byte; this looks at its bytes from the 0-based index from on.
 bool BinaryScanFinds(const unsigned char* text, std::size_t length, std::size_t from) noexcept
@@ -79,7 +92,111 @@ std::size_t SkipPlainBytes(const unsigned char* text, std::size_t length, std::s
     return position;
 }
 
+// The look-ahead after an 8-bit pair whose second byte is 0xE0-0xEF: bytes from 0x40 up are
+// judged one by one until a byte below 0x40, which is consumed unexamined. Returns true with
+// scan.found set when it decides, or when it reaches the end of the text (atEnd); false when
+// it ends, or when it needs bytes past length, with scan.lookingAhead telling which.
+bool LookAhead(const unsigned char* text, std::size_t length, bool atEnd, std::size_t& p, StepScan& scan) noexcept
+{
+    for (; p < length; ++p) {
+        const unsigned char ahead = text[p];
+        if (ahead < 0x40) {
+            ++p;
+            scan.lookingAhead = false;
+            return false;
+        }
+        if (Within(ahead, 0x81, 0x8D) || Within(ahead, 0x8F, 0x9C)) {
+            scan.found = tcShiftJis;
+            return true;
+        }
+        if (ahead == 0xFD || ahead == 0xFE) {
+            scan.found = tcEuc;
+            return true;
+        }
+    }
+    scan.lookingAhead = true;
+    return atEnd;
+}
+
 } // namespace
+
+bool ScanSteps(const unsigned char* text, std::size_t length, bool atEnd, std::size_t& position,
+               StepScan& scan) noexcept
+{
+    std::size_t p = position;
+    // A step reads at most three bytes. At the end of the text a step starts only below the
+    // last byte, so the byte at p + 1 always exists; elsewhere all three must be there.
+    const std::size_t reach = atEnd ? 1 : 2;
+    auto decide = [&](TTextCode code) {
+        scan.found = code;
+        position = p;
+        return true;
+    };
+    if (scan.lookingAhead && LookAhead(text, length, atEnd, p, scan)) {
+        position = p;
+        return true;
+    }
+    while (!scan.lookingAhead && p + reach < length) {
+        const unsigned char c = text[p];
+        const unsigned char next = text[p + 1];
+        if (c == Esc) {
+            if (next != 0x24) {
+                p += 2;
+            } else if (p + 2 < length && text[p + 2] == 0x42) {
+                return decide(tcJis);
+            } else if (p + 2 < length && text[p + 2] == 0x40) {
+                return decide(tcJisOld);
+            } else {
+                p += 3;
+            }
+        } else if (IsBinaryByte(c)) {
+            return decide(tcBinary);
+        } else if (c <= 0x80 || c == 0xA0) {
+            p = SkipPlainBytes(text, length, p + 1);
+        } else if (c <= 0x9F && c != 0x8E) {
+            return decide(tcShiftJis);
+        } else if (c >= 0xF0) {
+            return decide(tcEuc);
+        } else if (c == 0x8E) {
+            if (Within(next, 0x40, 0x7E) || Within(next, 0x80, 0xA0) || Within(next, 0xE0, 0xFC)) {
+                return decide(tcShiftJis);
+            }
+            if (Within(next, 0xA1, 0xDF)) {
+                scan.found = tcEucOrShiftJis;
+            }
+            p += 2;
+        } else if (c <= 0xDF) {
+            if (next <= 0x9F) {
+                return decide(tcShiftJis);
+            }
+            if (Within(next, 0xF0, 0xFE)) {
+                return decide(tcEuc);
+            }
+            if (Within(next, 0xA1, 0xEF)) {
+                scan.found = tcEucOrShiftJis;
+            }
+            p += 2;
+            if (Within(next, 0xE0, 0xEF) && LookAhead(text, length, atEnd, p, scan)) {
+                position = p;
+                return true;
+            }
+        } else {
+            // 0xE0-0xEF
+            if (Within(next, 0x40, 0x7E) || Within(next, 0x80, 0xA0)) {
+                return decide(tcShiftJis);
+            }
+            if (next == 0xFD || next == 0xFE) {
+                return decide(tcEuc);
+            }
+            if (Within(next, 0xA1, 0xFC)) {
+                scan.found = tcEucOrShiftJis;
+            }
+            p += 2;
+        }
+    }
+    position = p;
+    return atEnd;
+}
 
 TTextCode DetectTextCodeOf(const unsigned char* text, std::size_t length) noexcept
 {
@@ -89,83 +206,9 @@ TTextCode DetectTextCodeOf(const unsigned char* text, std::size_t length) noexce
     if (BinaryScanFinds(text, length, p)) {
         return tcBinary;
     }
-    TTextCode result = tcAscii;
-    // A step starts only below the last byte, so the byte at p + 1 always exists.
-    while (p + 1 < length) {
-        const unsigned char c = text[p];
-        const unsigned char next = text[p + 1];
-        if (c == Esc) {
-            if (next != 0x24) {
-                p += 2;
-            } else if (p + 2 < length && text[p + 2] == 0x42) {
-                return tcJis;
-            } else if (p + 2 < length && text[p + 2] == 0x40) {
-                return tcJisOld;
-            } else {
-                p += 3;
-            }
-        } else if (IsBinaryByte(c)) {
-            return tcBinary;
-        } else if (c <= 0x80 || c == 0xA0) {
-            p = SkipPlainBytes(text, length, p + 1);
-        } else if (c <= 0x9F && c != 0x8E) {
-            return tcShiftJis;
-        } else if (c >= 0xF0) {
-            return tcEuc;
-        } else if (c == 0x8E) {
-            if (Within(next, 0x40, 0x7E) || Within(next, 0x80, 0xA0) || Within(next, 0xE0, 0xFC)) {
-                return tcShiftJis;
-            }
-            if (Within(next, 0xA1, 0xDF)) {
-                result = tcEucOrShiftJis;
-            }
-            p += 2;
-        } else if (c <= 0xDF) {
-            if (next <= 0x9F) {
-                return tcShiftJis;
-            }
-            if (Within(next, 0xF0, 0xFE)) {
-                return tcEuc;
-            }
-            if (Within(next, 0xA1, 0xEF)) {
-                result = tcEucOrShiftJis;
-            }
-            p += 2;
-            if (Within(next, 0xE0, 0xEF)) {
-                // The look-ahead: bytes from 0x40 up are judged one by one until a byte below
-                // 0x40, which is consumed unexamined, or the end of the text.
-                for (;; ++p) {
-                    if (p >= length) {
-                        return result;
-                    }
-                    const unsigned char ahead = text[p];
-                    if (ahead < 0x40) {
-                        break;
-                    }
-                    if (Within(ahead, 0x81, 0x8D) || Within(ahead, 0x8F, 0x9C)) {
-                        return tcShiftJis;
-                    }
-                    if (ahead == 0xFD || ahead == 0xFE) {
-                        return tcEuc;
-                    }
-                }
-                ++p;
-            }
-        } else {
-            // 0xE0-0xEF
-            if (Within(next, 0x40, 0x7E) || Within(next, 0x80, 0xA0)) {
-                return tcShiftJis;
-            }
-            if (next == 0xFD || next == 0xFE) {
-                return tcEuc;
-            }
-            if (Within(next, 0xA1, 0xFC)) {
-                result = tcEucOrShiftJis;
-            }
-            p += 2;
-        }
-    }
-    return result;
+    StepScan scan;
+    ScanSteps(text, length, true, p, scan);
+    return scan.found;
 }
 
 } // namespace jconvert::detail

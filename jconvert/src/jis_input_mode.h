@@ -5,6 +5,8 @@
 #include <cstddef>
 
 namespace jconvert::detail {
+// Internal linkage: the translation units compiled for wider vectors keep their own copies.
+namespace {
 
 inline constexpr unsigned char Esc = 0x1B;
 
@@ -13,6 +15,8 @@ inline constexpr unsigned char Esc = 0x1B;
 // ESC ( x single-byte, any other leaves the mode as it is.
 class JisInputMode {
 public:
+    explicit JisInputMode(bool doubleByte = false) noexcept : doubleByte_(doubleByte) {}
+
     bool DoubleByte() const noexcept { return doubleByte_; }
 
     // Reads the sequence whose ESC is text[p] and moves p past it, onto the byte that the
@@ -36,4 +40,5 @@ private:
     bool doubleByte_ = false;
 };
 
+} // namespace
 } // namespace jconvert::detail

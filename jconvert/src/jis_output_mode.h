@@ -5,11 +5,17 @@
 #include <cstddef>
 
 namespace jconvert::detail {
+// Internal linkage: the translation units compiled for wider vectors keep their own copies.
+namespace {
 
-// Where the converter stands in its output: single-byte (where every call starts) or
+// Where the converter stands in its output: single-byte (where every text starts) or
 // double-byte. Each switch writes its escape sequence.
 class JisOutputMode {
 public:
+    explicit JisOutputMode(bool doubleByte = false) noexcept : doubleByte_(doubleByte) {}
+
+    bool DoubleByte() const noexcept { return doubleByte_; }
+
     // ESC ( J before a byte below 0x80.
     void EnterSingleByte(unsigned char* out, std::size_t& o) noexcept
     {
@@ -40,4 +46,5 @@ private:
     bool doubleByte_ = false;
 };
 
+} // namespace
 } // namespace jconvert::detail

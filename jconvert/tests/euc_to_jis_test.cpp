@@ -96,4 +96,13 @@ TEST(EucToJis, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(EucToJisInto, EucToJisBound, EucToJis, ReferenceEucToJis);
 }
 
+class EucToJisPaths : public EachVectorPath {};
+
+TEST_P(EucToJisPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(EucToJisInto, EucToJisBound, EucToJis, ReferenceEucToJis);
+}
+INSTANTIATE_EACH_VECTOR_PATH(EucToJisPaths);
+
 } // namespace

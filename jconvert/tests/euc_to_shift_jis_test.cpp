@@ -62,4 +62,13 @@ TEST(EucToShiftJis, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(EucToShiftJisInto, EucToShiftJisBound, EucToShiftJis, ReferenceEucToShiftJis);
 }
 
+class EucToShiftJisPaths : public EachVectorPath {};
+
+TEST_P(EucToShiftJisPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(EucToShiftJisInto, EucToShiftJisBound, EucToShiftJis, ReferenceEucToShiftJis);
+}
+INSTANTIATE_EACH_VECTOR_PATH(EucToShiftJisPaths);
+
 } // namespace

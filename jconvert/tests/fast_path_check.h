@@ -5,12 +5,14 @@
 // AddressSanitizer reports any byte read or written outside them.
 
 #include "byte_text.h"
+#include "src/vector_path.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,3 +163,39 @@ void ExpectReferenceResults(Into into, std::size_t (*bound)(std::size_t), Conver
         }
     }
 }
+
+namespace jconvert::detail {
+// The path's name in GoogleTest's messages.
+inline void PrintTo(VectorPath path, std::ostream* out)
+{
+    *out << (path == VectorPath::Avx512 ? "AVX-512" : path == VectorPath::Avx2 ? "AVX2" : "SSE2");
+}
+} // namespace jconvert::detail
+
+// A test run once on each instruction set of the fast paths, skipped where the processor lacks
+// it; afterwards the converters go back to the path chosen at start-up.
+class EachVectorPath : public testing::TestWithParam<jconvert::detail::VectorPath> {
+protected:
+    void SetUp() override
+    {
+        if (!jconvert::detail::UseVectorPath(GetParam())) {
+            GTEST_SKIP() << "this processor has no " << PathName(GetParam());
+        }
+    }
+
+    void TearDown() override { jconvert::detail::UseVectorPath(jconvert::detail::BestVectorPath()); }
+
+public:
+    static const char* PathName(jconvert::detail::VectorPath path)
+    {
+        using jconvert::detail::VectorPath;
+        return path == VectorPath::Avx512 ? "AVX512_BW_VBMI2" : path == VectorPath::Avx2 ? "AVX2" : "SSE2";
+    }
+};
+
+#define INSTANTIATE_EACH_VECTOR_PATH(Suite)                                                               \
+    INSTANTIATE_TEST_SUITE_P(, Suite,                                                                   \
+                             testing::Values(jconvert::detail::VectorPath::Sse2,                          \
+                                             jconvert::detail::VectorPath::Avx2,                          \
+                                             jconvert::detail::VectorPath::Avx512),                       \
+                             [](const auto& info) { return std::string(EachVectorPath::PathName(info.param)); })

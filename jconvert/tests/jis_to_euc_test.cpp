@@ -53,4 +53,13 @@ TEST(JisToEuc, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(JisToEucInto, JisToEucBound, JisToEuc, ReferenceJisToEuc);
 }
 
+class JisToEucPaths : public EachVectorPath {};
+
+TEST_P(JisToEucPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(JisToEucInto, JisToEucBound, JisToEuc, ReferenceJisToEuc);
+}
+INSTANTIATE_EACH_VECTOR_PATH(JisToEucPaths);
+
 } // namespace

@@ -67,4 +67,13 @@ TEST(JisToShiftJis, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(JisToShiftJisInto, JisToShiftJisBound, JisToShiftJis, ReferenceJisToShiftJis);
 }
 
+class JisToShiftJisPaths : public EachVectorPath {};
+
+TEST_P(JisToShiftJisPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(JisToShiftJisInto, JisToShiftJisBound, JisToShiftJis, ReferenceJisToShiftJis);
+}
+INSTANTIATE_EACH_VECTOR_PATH(JisToShiftJisPaths);
+
 } // namespace

@@ -79,4 +79,13 @@ TEST(ShiftJisToEuc, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(ShiftJisToEucInto, ShiftJisToEucBound, ShiftJisToEuc, ReferenceShiftJisToEuc);
 }
 
+class ShiftJisToEucPaths : public EachVectorPath {};
+
+TEST_P(ShiftJisToEucPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(ShiftJisToEucInto, ShiftJisToEucBound, ShiftJisToEuc, ReferenceShiftJisToEuc);
+}
+INSTANTIATE_EACH_VECTOR_PATH(ShiftJisToEucPaths);
+
 } // namespace

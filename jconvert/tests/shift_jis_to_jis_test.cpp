@@ -87,4 +87,13 @@ TEST(ShiftJisToJis, MatchesTheByteByByteConversionOnRandomTexts)
     ExpectReferenceResults(ShiftJisToJisInto, ShiftJisToJisBound, ShiftJisToJis, ReferenceShiftJisToJis);
 }
 
+class ShiftJisToJisPaths : public EachVectorPath {};
+
+TEST_P(ShiftJisToJisPaths, MatchesThePlainLoop)
+{
+    using namespace jconvert::detail;
+    ExpectReferenceResults(ShiftJisToJisInto, ShiftJisToJisBound, ShiftJisToJis, ReferenceShiftJisToJis);
+}
+INSTANTIATE_EACH_VECTOR_PATH(ShiftJisToJisPaths);
+
 } // namespace

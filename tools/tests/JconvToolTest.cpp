@@ -125,6 +125,42 @@ TEST_F(JconvTool, ConvertsSeveralMebibytesFromStandardInput) {
     EXPECT_TRUE(run.out == EucToShiftJis(input)) << run.out.size() << " bytes differ";
 }
 
+// Longer than the tool's buffers, with characters and escape sequences across their ends and
+// detection decided late, or never: files and standard input alike give the whole-text result.
+TEST_F(JconvTool, StreamsTextsLongerThanItsBuffersAsOneText) {
+    std::string undecided;
+    while (undecided.size() < 700 * 1024) undecided += "x " + AiEuc;
+    std::string jis = "a";
+    while (jis.size() < 700 * 1024) jis += NihongoJis + "\r\n" + NihongoJis.substr(0, 5);
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        std::string input;
+    };
+    const std::vector<Case> cases = {
+        {"decided past the first buffers", {"--to", "sjis"}, undecided + NihongoEuc + undecided},
+        {"never decided", {"--to", "jis"}, undecided},
+        {"jis", {"--to", "euc"}, jis},
+        {"jis", {"--to", "sjis"}, jis},
+        {"given code", {"--from", "sjis", "--to", "jis"}, undecided},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.options.back());
+        const int target = c.options.back() == "sjis" ? tcShiftJis : c.options.back() == "euc" ? tcEuc : tcJis;
+        const std::string expected =
+            c.options.front() == "--from" ? ShiftJisToJis(c.input) : ConvertTextCode(c.input, target);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(WriteFile("text", c.input));
+        ToolRun fromFile = RunTool(Jconv, arguments);
+        EXPECT_EQ(fromFile.exitCode, 0);
+        EXPECT_TRUE(fromFile.out == expected) << fromFile.out.size() << " bytes differ from " << expected.size();
+        ToolRun fromInput = RunTool(Jconv, c.options, c.input);
+        EXPECT_TRUE(fromInput.out == expected) << fromInput.out.size() << " bytes differ from " << expected.size();
+    }
+    EXPECT_EQ(RunTool(Jconv, {"--detect"}, undecided + NihongoEuc).out, "euc\n");
+    EXPECT_EQ(RunTool(Jconv, {"--detect"}, undecided).out, "euc-or-sjis\n");
+}
+
 TEST_F(JconvTool, UsageErrorsExitTwoWithOneLine) {
     const std::string file = WriteFile("text", "text\n");
     const std::vector<std::vector<std::string>> cases = {
