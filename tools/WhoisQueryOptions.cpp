@@ -3,7 +3,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "CharsetDecoding.h"
@@ -65,20 +64,34 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             options.rdap = argument == "--rdap" ? RdapUse::Always : RdapUse::Never;
             continue;
         }
+        if (argument == "-e" || argument == "--english") {
+            options.english = true;
+            continue;
+        }
+        if (argument == "--no-referral") {
+            options.followReferrals = false;
+            continue;
+        }
+        if (argument == "--dry-run") {
+            options.dryRun = true;
+            continue;
+        }
 
         std::string_view option = argument;
         std::optional<std::string_view> value;
-        if (argument.starts_with("--output=") || argument.starts_with("--charset=")) {
-            option = argument.substr(0, argument.find('='));
-            value = argument.substr(option.size() + 1);
-        } else if (argument != "-h" && argument != "-p" && argument != "-t" &&
-                   argument != "--output" && argument != "--charset" &&
-                   argument != "--rdap-bootstrap" && argument != "--cacert") {
+        if (std::size_t equals = argument.find('='); argument.starts_with("--") &&
+                                                      equals != std::string_view::npos) {
+            option = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (option != "-h" && option != "-p" && option != "-t" && option != "--output" &&
+            option != "--connect-timeout" && option != "--charset" &&
+            option != "--rdap-bootstrap" && option != "--cacert") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
-        } else if (i + 1 < argc) {
+        }
+        if (!value) {
+            if (i + 1 >= argc) return Ended(UsageError(std::string(option) + " needs a value"));
             value = argv[++i];
-        } else {
-            return Ended(UsageError(std::string(option) + " needs a value"));
         }
 
         if (option == "-h") {
@@ -91,6 +104,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
             if (!milliseconds) return Ended(UsageError("MILLISECONDS must be a number from 0 up"));
             options.readTimeout = *milliseconds;
+        } else if (option == "--connect-timeout") {
+            std::optional<int> milliseconds = NumberInRange(*value, 0, INT_MAX);
+            if (!milliseconds) return Ended(UsageError("MS must be a number from 0 up"));
+            options.connectTimeout = *milliseconds;
         } else if (option == "--charset") {
             if (!IsKnownCharset(*value))
                 return Ended(UsageError("unknown charset '" + std::string(*value) + "'"));

@@ -12,7 +12,11 @@ struct WhoisQueryOptions {
     std::optional<std::string> host;  // -h; the server is chosen from the name without it
     int port = DefaultWhoisPort;      // -p
     int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
+    int connectTimeout = 10000;       // --connect-timeout, in milliseconds; 0: the system's limit
     OutputForm output = OutputForm::Locale;
+    bool english = false;             // -e, --english
+    bool followReferrals = true;      // off with --no-referral
+    bool dryRun = false;              // --dry-run
     bool verbose = false;             // --verbose: the server and the query line on standard error
     std::optional<std::string> charset;  // --charset: the reply's set, past every rule
     RdapUse rdap = RdapUse::Auto;                // --rdap, --no-rdap

@@ -32,6 +32,25 @@ std::string ForStandardOutput(PrintedReply printed) {
     return TerminalSafeText(std::move(printed.text), printed.codeset);
 }
 
+std::string OwnTextForStandardOutput(std::string text) {
+    return ForStandardOutput({std::move(text), ::nl_langinfo(CODESET)});
+}
+
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
+                           const std::optional<std::string>& charset) {
+    auto printed = [&](ServerReply& reply) {
+        return ForStandardOutput(Printed(std::move(reply.reply), output, reply.server.host, charset));
+    };
+    if (replies.size() == 1) return printed(replies.front());
+    std::string text;
+    for (ServerReply& reply : replies) {
+        if (!text.empty() && !text.ends_with('\n')) text += '\n';
+        text += OwnTextForStandardOutput("# " + ServerLabel(reply.server) + "\n\n");
+        text += printed(reply);
+    }
+    return text;
+}
+
 void PrintMessage(const std::string& message) {
     std::string text = ShiftJisToLocale(message);
     if (!text.ends_with('\n')) text += '\n';

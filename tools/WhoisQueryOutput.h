@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ReferralChain.h"
 
 // How a reply is printed.
 enum class OutputForm {
@@ -25,6 +28,17 @@ PrintedReply Printed(std::string reply, OutputForm output, std::string_view host
 // The printed text as it goes to standard output: made safe (TerminalSafeText.h) when that is a
 // terminal, except in the raw form.
 std::string ForStandardOutput(PrintedReply printed);
+
+// A text of the tool's own (a heading, the --dry-run plan) in the locale's character set, as it
+// goes to standard output: made safe when that is a terminal, in every form.
+std::string OwnTextForStandardOutput(std::string text);
+
+// The replies of a lookup as they go to standard output, each read for the server that sent it:
+// a single reply exactly as ForStandardOutput(Printed(...)) gives it; several each after a line
+// "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading on a line of
+// its own.
+std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
+                           const std::optional<std::string>& charset);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set.

@@ -35,6 +35,8 @@ RdapSettings SettingsFrom(const WhoisQueryOptions& options) {
     if (options.rdapBootstrap) settings.bootstrapBase = *options.rdapBootstrap;
     settings.cacheFolder = BootstrapCache::DefaultFolder();
     settings.https.extraCaFile = options.caFile;
+    settings.https.connectTimeoutMs = options.connectTimeout;
+    settings.followRegistrar = options.followReferrals;
     return settings;
 }
 

@@ -1,7 +1,7 @@
-// tovrel-whois-query: one WHOIS lookup on the command line, with the window's choice of server
-// and its handling of the reply. Options, usage text and output live in files of their own.
+// tovrel-whois-query: one WHOIS lookup on the command line: the server from the table, the
+// referrals it gives followed, the replies handled as the window handles them. Options, usage
+// text, the plan of the query and the output live in files of their own.
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -9,18 +9,15 @@
 #include <string>
 
 #include "ByteStreams.h"
-#include "DomainNameAscii.h"
 #include "Exception.h"
 #include "IdExceptions.h"
-#include "IdWhois.h"
-#include "LookupCommand.h"
 #include "QueryReport.h"
-#include "SearchTextQuery.h"
+#include "ReferralChain.h"
 #include "TextOps.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"
+#include "WhoisQueryPlan.h"
 #include "WhoisQueryRdap.h"
-#include "WhoisServerChoice.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -29,44 +26,43 @@ int main(int argc, char** argv) {
     if (commandLine.exitStatus) return *commandLine.exitStatus;
     const WhoisQueryOptions& options = commandLine.options;
 
-    // The same tidying and tests as the window's boxes, with the same messages.
-    const std::string name = StripText(*options.name);
-    if (name.empty()) {
-        PrintMessage("Enter Serch Domain");
-        return 2;
+    QueryPlan plan = PlanQuery(options);
+    if (!plan.query && plan.exitStatus == 2) {
+        PrintMessage(plan.message);
+        return plan.exitStatus;
     }
-    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
-    const std::string query = QueryTextForSearch(name, ::nl_langinfo(CODESET));
-    const std::string asciiName(WithoutEnglishSuffix(query));
-    const WhoisServerChoice table = ChooseWhoisServer(asciiName);
-    const LookupPlan plan = PlanLookup(options.rdap, options.host.has_value(), table.service);
-    if (plan.rdapFirst) {
-        if (!plan.rdapInsteadOfMissingWhois) return RunRdapLookup(asciiName, options);
-        return RunRdapLookup(asciiName, options, "The registry for ." + table.key +
-                                                     " offers no WHOIS service on port 43.");
+    const LookupPlan protocol = PlanLookup(options.rdap, options.host.has_value(), plan.choice.service);
+    if (protocol.rdapFirst) {
+        if (options.dryRun) return PrintRdapDryRun(plan.asciiName, options);
+        return RunRdapLookup(plan.asciiName, options,
+                             protocol.rdapInsteadOfMissingWhois ? std::optional(plan.message)
+                                                                : std::nullopt);
     }
-    std::string host = options.host ? StripText(*options.host)
-                                    : ChooseWhoisHost(std::string(WithoutEnglishSuffix(query)),
-                                                      DefaultWhoisHost);
-    if (host.empty()) {
-        PrintMessage("Enter Whois Server");
-        return 2;
+    if (!plan.query) {
+        PrintMessage(plan.message);
+        return plan.exitStatus;
+    }
+    if (options.dryRun) {
+        std::string text = DryRunText(*plan.query, options.followReferrals);
+        return PrintOutput(OwnTextForStandardOutput(std::move(text))) ? 0 : 1;
     }
 
-    TIdWhois whois;
-    whois.SetHost(std::move(host));
-    whois.SetPort(options.port);
-    whois.SetReadTimeout(options.readTimeout);
+    LookupSettings settings;
+    settings.readTimeout = options.readTimeout;
+    settings.connectTimeout = options.connectTimeout;
+    settings.tryEveryAddress = true;
+    settings.followReferrals = options.followReferrals;
     if (options.verbose)
-        (void)WriteWhole(STDERR_FILENO, QueryReport(whois.Host(), whois.Port(), query + "\r\n"));
-    std::string output;
+        settings.beforeAsking = [](const WhoisServer& server, const std::string& line) {
+            (void)WriteWhole(STDERR_FILENO, QueryReport(server.host, server.port, line + "\r\n"));
+        };
+    ReferralChain chain;
     try {
-        output = ForStandardOutput(
-            Printed(whois.Query(query), options.output, whois.Host(), options.charset));
+        chain = AskFollowingReferrals(*plan.query, settings);
     } catch (const EIdSocketError& error) {
         const std::string message = WithFinalPeriod(error.Message());
-        if (plan.rdapAfterConnectFailure && IsUnreachableServer(error.LastError()))
-            return RunRdapLookup(asciiName, options, message);
+        if (protocol.rdapAfterConnectFailure && IsUnreachableServer(error.LastError()))
+            return RunRdapLookup(plan.asciiName, options, message);
         PrintMessage(message);
         return 1;
     } catch (const Exception& error) {
@@ -76,5 +72,8 @@ int main(int argc, char** argv) {
         PrintMessage(WithFinalPeriod(error.what()));
         return 1;
     }
-    return PrintOutput(output) ? 0 : 1;
+    // The replies received count even when a referral after them failed.
+    if (!PrintOutput(PrintedReplies(std::move(chain.replies), options.output, options.charset))) return 1;
+    if (!chain.note.empty()) PrintMessage(WithFinalPeriod(chain.note));
+    return 0;
 }

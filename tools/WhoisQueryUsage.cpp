@@ -7,18 +7,37 @@ const char* const WhoisQueryUsage = R"(NAME
 
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
+                       [--connect-timeout MS] [-e] [--no-referral] [--dry-run]
                        [--rdap | --no-rdap] [--rdap-bootstrap URL] [--cacert FILE]
-                       [--output locale|sjis|raw|json] [--charset NAME] [--verbose]
-                       NAME
+                       [--output locale|sjis|raw|json] [--charset NAME] [--verbose] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
     Sends NAME, stripped of blanks and control characters at both ends, to a
     WHOIS server and prints the whole reply on standard output.
 
-    Without -h the server is chosen by the ending of NAME, in any case: JP asks
-    the .jp registry's server, ORG the .org registry's, and COM, NET, EDU or any
-    other ending the server of the .com, .net and .edu registry.
+    Without -h the server comes from a table built in from published registry
+    and IANA data: a domain name goes to the server of its longest listed
+    suffix in any case (example.jpn.com to the jpn.com server, example.de to
+    DENIC's), an IPv4 or IPv6 address or CIDR block to the registry of its
+    longest listed prefix, an AS number (AS2500 or as2500) to the registry of
+    its range. JP goes to the .jp registry's server, ORG to the .org
+    registry's and COM, NET and EDU to the server of the .com, .net and .edu
+    registry, as in the window. A top-level domain the table does not know is
+    asked of IANA. Where a server needs its own form of query (DENIC, for
+    example), that form is sent. A registry without a WHOIS service on port 43,
+    or with only a web page, is named on standard error and nothing is sent.
+
+    Referrals are followed: a thin registry's "Registrar WHOIS Server:" line
+    (.com, .net), ARIN's "ReferralServer: whois://HOST[:PORT]" line and IANA's
+    "refer:" line lead to the next server, which is asked NAME as typed. At most
+    3 referrals are followed, no server (host and port) is asked twice, and a
+    referral to a loopback, private or link-local address is not followed
+    unless the first server was in such a network too. When a referral was
+    followed, each reply is printed after a line "# HOST" ("# HOST:PORT" when
+    the port is not 43) and an empty line. When a referral is not followed or
+    fails, the replies received are printed and the reason goes to standard
+    error.
 
     A NAME in another script, read in the character set of the locale, is asked
     in the ASCII form registries know when it is a valid internationalized
@@ -37,16 +56,17 @@ RDAP
     service for the name. --rdap always uses RDAP; --no-rdap never does; with
     -h the named server is asked and nothing else.
 
-    NAME is then a domain name (in its ASCII form), an IPv4 or IPv6 address or CIDR
-    block, or an AS number (AS2500). The bootstrap registries (dns.json,
+    NAME is then a domain name (in its ASCII form), an IPv4 or IPv6 address
+    or CIDR block, or an AS number (AS2500). The bootstrap registries (dns.json,
     ipv4.json, ipv6.json, asn.json) are downloaded on first use and kept for
     24 hours in $XDG_CACHE_HOME/tovrel-whois (~/.cache/tovrel-whois when
     XDG_CACHE_HOME is unset); an older copy is used, with a note, when the
     download fails. Only HTTPS is used, with the certificate always checked;
     up to 5 redirects are followed, and one "429 Too Many Requests" is waited
-    out (its Retry-After, at most 10 s). A connection must be made within 10 s
-    and the whole answer must arrive within 30 s. For a domain, the
-    registry's link to the registrar's RDAP record is followed once.
+    out (its Retry-After, at most 10 s). A connection must be made within 10 s,
+    and the whole answer must arrive within 30 s (--connect-timeout sets the
+    first). For a domain, the registry's link to the registrar's RDAP record is
+    followed once, unless --no-referral.
 
     The record is printed as text, one field a line: the domain name (A-label
     and U-label), handle, status, events, the registrar (name, IANA ID, URL),
@@ -58,12 +78,32 @@ RDAP
 
 OPTIONS
     -h HOST
-        The server to ask: a host name, an IPv4 address or LOCALHOST.
+        The server to ask: a host name, an IPv4 address or LOCALHOST. The table
+        still decides which referrals are followed; the server's own query
+        form is sent only when HOST is the table's server for NAME.
     -p PORT
-        The server's TCP port, 1 to 65535; 43 when not given.
+        The first server's TCP port, 1 to 65535; 43 when not given. A referred
+        server is asked on the port its referral names, or 43.
     -t MILLISECONDS
-        The longest wait for the next part of the reply; 0 waits without limit.
+        The longest wait for the next part of a reply; 0 waits without limit.
         2000 when not given.
+    --connect-timeout MS
+        The longest wait for a connection, in milliseconds; 10000 when not
+        given, 0 for the system's own limit. When a name has several IPv4
+        addresses, the next one is tried after a connect fails or times out.
+    -e, --english
+        Ask for the English form of the reply, for the servers whose table
+        entry has one (the .jp registry and JPNIC): "/e" is added to NAME.
+        Other servers are asked as without -e.
+    --no-referral
+        Ask the first server only.
+    --dry-run
+        Print the server, the port, the exact query line that would be sent
+        first and the kind of referral read from its reply (registrar, arin,
+        iana, none, or off with --no-referral), and exit without touching the
+        network. When RDAP would be asked, print "rdap: URL", the record's
+        URL; the bootstrap is read for it (and downloaded when no copy is
+        kept), but no RDAP server is asked.
     --rdap
         Ask RDAP, whatever the server table says.
     --no-rdap
@@ -93,16 +133,21 @@ OPTIONS
         Read the reply in the character set NAME, any name that iconv knows
         (ISO-8859-1, CP1251, EUC-JP ...), instead of by its server and content.
     --verbose
-        Before asking, print the server, its port and the exact query line on
+        Before asking each server, print it, its port and the exact query line on
         standard error. Bytes other than printable ASCII show as \r, \n, \t or
         \xHH, and a backslash or double quote has a backslash before it. For
         RDAP, the URL of the record.
     --help
         Print this text.
 
+    A long option's value may also follow an "=" (--output=raw).
+
 EXIT STATUS
-    0   the reply was printed, an RDAP "no match" included
-    1   the query failed; its message is printed on standard error
+    0   a reply was printed, "No match" replies included (also RDAP's), also
+        when a referral after it failed; with --dry-run, the query was printed
+    1   no server is known for NAME (its registry has no port-43 service and
+        RDAP has none either), or the first query failed; its message is
+        printed on standard error
     2   wrong usage: an unknown option, a bad value, an unknown charset, no
         NAME, or a NAME or HOST that is empty once stripped
 )";

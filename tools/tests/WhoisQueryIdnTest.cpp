@@ -72,14 +72,15 @@ struct NameCase {
 const std::vector<NameCase> NameCases = {
     {"日本語.jp", "xn--wgv71a119e.jp\r\n", "whois.jprs.jp"},
     {"東京大学.jp", "xn--1lq68wkwbj6u.jp\r\n", "whois.jprs.jp"},
-    {"münchen.de", "xn--mnchen-3ya.de\r\n", "whois.internic.net"},
+    // DENIC's own form goes with the ASCII name.
+    {"münchen.de", "-T dn,ace xn--mnchen-3ya.de\r\n", "whois.denic.de"},
     {"ＥＸＡＭＰＬＥ．ＪＰ", "example.jp\r\n", "whois.jprs.jp"},
     {"ドメイン名例。ｊｐ", "xn--eckwd4c7cu47r2wf.jp\r\n", "whois.jprs.jp"},
     {"example.co.jp/e", "example.co.jp/e\r\n", "whois.jprs.jp"},
     {"example.org/E", "example.org/E\r\n", "whois.publicinterestregistry.org"},
     {"日本語.jp/e", "xn--wgv71a119e.jp/e\r\n", "whois.jprs.jp"},
-    // No dot: an organisation's name goes as typed, in UTF-8.
-    {"株式会社日本レジストリサービス", "株式会社日本レジストリサービス\r\n", "whois.internic.net"},
+    // No dot: an organisation's name goes as typed, in UTF-8, to IANA as no table entry holds it.
+    {"株式会社日本レジストリサービス", "株式会社日本レジストリサービス\r\n", "whois.iana.org"},
     // An invalid label (a leading hyphen) goes as typed.
     {"-日本語.jp", "-日本語.jp\r\n", "whois.jprs.jp"},
 };

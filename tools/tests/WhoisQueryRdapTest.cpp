@@ -58,6 +58,9 @@ TEST_F(WhoisQueryRdap, AnswersARegistryWithoutPort43OverRdapAndFollowsTheRegistr
                            Url("/registrar/domain/example.able") + "\n\nDomain Name: example.able\nHandle: R-1\n");
     EXPECT_EQ(run.err, "");
 
+    run = Run({"--no-referral", "example.able"});
+    EXPECT_EQ(run.out, "Domain Name: example.able\n");
+
     run = Run({"--output", "json", "example.able"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string registry = Registry;
@@ -70,6 +73,20 @@ TEST_F(WhoisQueryRdap, AsksAnInternationalNameInItsAsciiForm) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "Domain Name (Unicode): 例え.able\n");
     EXPECT_EQ(run.err, "tovrel-whois-query: RDAP record \"" + Url("/rdap/domain/xn--r8jz45g.able") + "\"\n");
+}
+
+TEST_F(WhoisQueryRdap, ADryRunNamesTheRdapRecordsUrl) {
+    const std::size_t asked = server_.Requests().size();
+    ToolRun run = Run({"--dry-run", "example.able"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "rdap: " + Url("/rdap/domain/example.able") + "\n");
+    run = Run({"--dry-run", "--rdap", "AS2500"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("cannot download the RDAP bootstrap " + Url("/bootstrap/asn.json") +
+                                    ": HTTP 404")) << run.err;
+    // The bootstrap was read; no record was asked.
+    EXPECT_EQ(server_.Requests().size(), asked + 2);
 }
 
 TEST_F(WhoisQueryRdap, RdapIsForcedOrForbiddenByOption) {
@@ -103,9 +120,9 @@ TEST_F(WhoisQueryRdap, ReportsNoMatchFailuresAndMissingServices) {
     } cases[] = {
         {"none.able", 0, "No match: the RDAP server has no record at " + Url("/rdap/domain/none.able") + "\nNot Found\n", ""},
         {"broken.able", 1, "", Url("/rdap/domain/broken.able") + ": the answer is not JSON\n"},
-        {"example.abb", 1, "", "The registry for .abb offers no WHOIS service on port 43.\n"},
+        {"example.abb", 1, "", "The registry of .abb offers no WHOIS service on port 43; nothing was asked.\n"},
         {"exa_mple.able", 1, "",
-         "The registry for .able offers no WHOIS service on port 43.\n"
+         "The registry of .able offers no WHOIS service on port 43; nothing was asked.\n"
          "exa_mple.able is not a domain name, address, block or AS number that RDAP can look up\n"},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IdWhois.h"
+#include "SocketApi.h"
+#include "WhoisServerChoice.h"
+
+// A WHOIS lookup that follows the referrals of thin registries, ARIN and IANA from server to
+// server, the way a user of the command line expects. The window does not use it.
+
+struct WhoisServer {
+    std::string host;
+    int port = DefaultWhoisPort;
+};
+
+// "host", or "host:port" when the port is not 43: how a server is named in headings and notes.
+std::string ServerLabel(const WhoisServer& server);
+
+// The first question of a lookup.
+struct FirstQuery {
+    WhoisServer server;
+    std::string line;           // the query line for that server, without CR LF
+    std::string referralLine;   // the line a referred server is asked: the name without any form
+    ReferralKind referral = ReferralKind::None;  // how that server's reply names the next one
+};
+
+struct LookupSettings {
+    int readTimeout = 2000;       // as TIdTCPClient::SetReadTimeout
+    int connectTimeout = 0;       // as TIdTCPClient::SetConnectTimeout
+    bool tryEveryAddress = false; // as TIdTCPClient::SetTryEveryAddress
+    bool followReferrals = true;
+    // The port of a referral that names a host only. WHOIS listens on 43, which tests cannot
+    // bind, so they set their listener's port here.
+    int bareReferralPort = DefaultWhoisPort;
+    // Called before each server is asked, with the line it is sent (without CR LF).
+    std::function<void(const WhoisServer& server, const std::string& line)> beforeAsking;
+};
+
+// Referrals followed at most in one lookup.
+inline constexpr int MaxReferrals = 3;
+
+struct ServerReply {
+    WhoisServer server;
+    std::string reply;  // byte for byte as received
+};
+
+struct ReferralChain {
+    // The first server's reply, then one for each referral followed.
+    std::vector<ServerReply> replies;
+    // Why the referral in the last reply was not followed or why asking it failed (a Shift_JIS
+    // message like the query's errors); empty when the last reply referred nowhere.
+    std::string note;
+};
+
+// Asks the first server, then each server its reply refers to, while:
+// - settings.followReferrals is set and at most MaxReferrals have been followed;
+// - the referred host and port were not asked before in this lookup (host in any case);
+// - each IPv4 address the referred host stands for is public or in a scope (loopback, private,
+//   link-local) that an address of the first server is in too, so that a reply cannot steer the
+//   lookup into the user's own networks unless the user started there. The referred server is
+//   then asked at those very addresses (the next one only when a connect fails and
+//   tryEveryAddress is set), never by a second resolution of its name.
+// A registrar's and an IANA-named registry's replies are not read for referrals; ARIN's referred
+// servers are read as ARIN's. api carries every system call, the resolver's included.
+// Raises the first query's failure as TIdWhois::Query does; later failures end in the note.
+ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSettings& settings,
+                                    SocketApi& api = SystemSocketApi());

@@ -1,0 +1,90 @@
+#include "WhoisQueryPlan.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "DomainNameAscii.h"
+#include "SearchTextQuery.h"
+#include "TextOps.h"
+#include "WhoisServerChoice.h"
+
+namespace {
+
+bool SameHost(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// How a table entry is named to the user: ".de", "AS 2043-2043", "133.0.0.0/8".
+std::string EntryName(const WhoisServerChoice& choice) {
+    if (choice.kind == "tld") return "." + choice.key;
+    if (choice.kind == "asn") return "AS " + choice.key;
+    return choice.key;
+}
+
+QueryPlan Refused(WhoisServerChoice choice, std::string message, int exitStatus) {
+    return {std::move(choice), {}, std::nullopt, std::move(message), exitStatus};
+}
+
+const char* KindName(ReferralKind kind) {
+    switch (kind) {
+    case ReferralKind::Registrar: return "registrar";
+    case ReferralKind::Arin: return "arin";
+    case ReferralKind::Iana: return "iana";
+    case ReferralKind::None: break;
+    }
+    return "none";
+}
+
+}  // namespace
+
+// The plan but its ASCII name, which PlanQuery adds.
+static QueryPlan PlanFirstQuery(const WhoisQueryOptions& options) {
+    // The same tidying and tests as the window's boxes, with the same messages.
+    const std::string name = StripText(*options.name);
+    if (name.empty()) return Refused({}, "Enter Serch Domain", 2);
+    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
+    const std::string text = QueryTextForSearch(name, ::nl_langinfo(CODESET));
+    const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
+
+    FirstQuery query;
+    query.server.port = options.port;
+    query.referralLine = text;
+    query.referral = choice.referral;
+    if (options.host) {
+        query.server.host = StripText(*options.host);
+        if (query.server.host.empty()) return Refused(choice, "Enter Whois Server", 2);
+        query.line = SameHost(query.server.host, choice.host)
+                         ? QueryText(choice, text, options.english)
+                         : text;
+        return {choice, {}, std::move(query), {}, 0};
+    }
+
+    if (choice.service == WhoisService::None)
+        return Refused(choice, "The registry of " + EntryName(choice) +
+                           " offers no WHOIS service on port 43; nothing was asked.", 1);
+    if (choice.service == WhoisService::WebOnly)
+        return Refused(choice, "The registry of " + EntryName(choice) +
+                           " answers only on its web page, not on port 43; nothing was asked.", 1);
+    query.server.host = choice.host;
+    query.line = QueryText(choice, text, options.english);
+    return {choice, {}, std::move(query), {}, 0};
+}
+
+QueryPlan PlanQuery(const WhoisQueryOptions& options) {
+    QueryPlan plan = PlanFirstQuery(options);
+    const std::string name = StripText(*options.name);
+    plan.asciiName = WithoutEnglishSuffix(QueryTextForSearch(name, ::nl_langinfo(CODESET)));
+    return plan;
+}
+
+std::string DryRunText(const FirstQuery& query, bool followReferrals) {
+    return "server: " + query.server.host + "\nport: " + std::to_string(query.server.port) +
+           "\nquery: " + query.line + "\nreferrals: " +
+           (followReferrals ? KindName(query.referral) : "off") + "\n";
+}
