@@ -8,8 +8,9 @@ const char* const WhoisQueryUsage = R"(NAME
 SYNOPSIS
     tovrel-whois-query [-h HOST] [-p PORT] [-t MILLISECONDS]
                        [--connect-timeout MS] [-e] [--no-referral] [--dry-run]
-                       [--rdap | --no-rdap] [--rdap-bootstrap URL] [--cacert FILE]
-                       [--output locale|sjis|raw|json] [--charset NAME] [--verbose] NAME
+                       [--rdap | --no-rdap] [--rdap-bootstrap URL]
+                       [--cacert FILE] [--output locale|sjis|raw|json]
+                       [--charset NAME] [--verbose] NAME
     tovrel-whois-query --help
 
 DESCRIPTION
