@@ -1,14 +1,10 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "LoopbackServer.h"
+#include "RefusingPort.h"
 #include "ToolRunner.h"
 
 using namespace std::string_literals;
@@ -123,26 +119,6 @@ TEST_F(WhoisQueryTool, ReplyOfSeveralMebibytes) {
     EXPECT_TRUE(shiftJis.out == sjis) << shiftJis.out.size() << " bytes";
     EXPECT_TRUE(locale.out == utf8) << locale.out.size() << " bytes";
 }
-
-// A port on 127.0.0.1 that is bound but not listening, so a connect is refused.
-class RefusingPort {
-public:
-    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { ::close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 TEST_F(WhoisQueryTool, FailedQueryPrintsTheErrorReportsMessage) {
     server.SetScript({LoopbackServer::StayOpen()});
