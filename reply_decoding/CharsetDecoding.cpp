@@ -1,6 +1,5 @@
 #include "CharsetDecoding.h"
 
-#include <cerrno>
 #include <cstddef>
 
 #include "IconvHandle.h"
@@ -36,59 +35,11 @@ bool IsUtf8Name(std::string_view charset) {
 }
 
 std::string DecodeToUtf8(std::string_view text, std::string_view charset, bool keepUtf8) {
-    IconvHandle decoder("UTF-8", std::string(charset));
-    std::string result(text.size() + text.size() / 2 + 16, '\0');
-    std::size_t used = 0;
-    auto append = [&](std::string_view bytes) {
-        if (result.size() - used < bytes.size()) result.resize(result.size() * 2 + bytes.size());
-        result.replace(used, bytes.size(), bytes);
-        used += bytes.size();
+    // A refused UTF-8 character is kept when asked; any other refused byte becomes U+FFFD.
+    auto substitute = [keepUtf8](std::string_view rest) -> std::optional<IconvSubstitute> {
+        const std::size_t length = keepUtf8 ? Utf8CharacterLength(rest.data(), rest.size()) : 0;
+        if (length != 0) return IconvSubstitute{rest.substr(0, length), length};
+        return IconvSubstitute{Replacement, 1};
     };
-
-    char* in = const_cast<char*>(text.data());  // iconv only reads through it
-    std::size_t inLeft = text.size();
-    // Skips what iconv refused at in: a kept UTF-8 character, else one byte for U+FFFD.
-    auto passRefused = [&] {
-        std::size_t length = keepUtf8 ? Utf8CharacterLength(in, inLeft) : 0;
-        append(length != 0 ? std::string_view(in, length) : Replacement);
-        if (length == 0) length = 1;
-        in += length;
-        inLeft -= length;
-    };
-
-    if (!decoder.Valid()) {
-        while (inLeft > 0) {
-            if (static_cast<unsigned char>(*in) < 0x80) {
-                append(std::string_view(in, 1));
-                ++in;
-                --inLeft;
-            } else {
-                passRefused();
-            }
-        }
-        result.resize(used);
-        return result;
-    }
-
-    bool flushing = false;  // all input is taken; the call with no input ends any shift state
-    for (;;) {
-        char* out = result.data() + used;
-        std::size_t outLeft = result.size() - used;
-        const std::size_t status =
-            flushing ? ::iconv(decoder.Get(), nullptr, nullptr, &out, &outLeft)
-                     : ::iconv(decoder.Get(), &in, &inLeft, &out, &outLeft);
-        used = static_cast<std::size_t>(out - result.data());
-        if (status != static_cast<std::size_t>(-1)) {
-            if (flushing) break;
-            flushing = true;
-        } else if (errno == E2BIG) {
-            result.resize(result.size() * 2);
-        } else if (!flushing && (errno == EILSEQ || errno == EINVAL)) {
-            passRefused();
-        } else {
-            break;
-        }
-    }
-    result.resize(used);
-    return result;
+    return ConvertKeepingAscii("UTF-8", std::string(charset), text, substitute);
 }

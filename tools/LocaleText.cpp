@@ -3,7 +3,6 @@
 #include <langinfo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
@@ -58,61 +57,11 @@ std::string ToLocale(const std::string& text, const char* from,
                      std::size_t (*rejectedLength)(const char*, std::size_t)) {
     const char* codeset = ::nl_langinfo(CODESET);
     const std::string replacement = Replacement(codeset);
-    IconvHandle converter(codeset, from);
-
-    // Japanese text grows by half from two bytes to three in UTF-8; the buffer doubles when
-    // that is not enough.
-    std::string result(text.size() + text.size() / 2 + 16, '\0');
-    std::size_t used = 0;
-    auto append = [&](const std::string& bytes) {
-        if (result.size() - used < bytes.size()) result.resize(result.size() * 2 + bytes.size());
-        std::copy(bytes.begin(), bytes.end(), result.begin() + static_cast<std::ptrdiff_t>(used));
-        used += bytes.size();
-    };
-
-    char* in = const_cast<char*>(text.data());  // iconv only reads through it
-    std::size_t inLeft = text.size();
-    if (!converter.Valid()) {
-        // No decoder for this locale: ASCII stays, everything else is replaced.
-        while (inLeft > 0) {
-            std::size_t length = 1;
-            if (static_cast<unsigned char>(*in) < 0x80) {
-                append(std::string(1, *in));
-            } else {
-                length = rejectedLength(in, inLeft);
-                append(replacement);
-            }
-            in += length;
-            inLeft -= length;
-        }
-        result.resize(used);
-        return result;
-    }
-
-    bool flushing = false;  // all input is taken; the call with null input ends the shift state
-    for (;;) {
-        char* out = result.data() + used;
-        std::size_t outLeft = result.size() - used;
-        std::size_t status = flushing
-                                 ? ::iconv(converter.Get(), nullptr, nullptr, &out, &outLeft)
-                                 : ::iconv(converter.Get(), &in, &inLeft, &out, &outLeft);
-        used = static_cast<std::size_t>(out - result.data());
-        if (status != static_cast<std::size_t>(-1)) {
-            if (flushing) break;
-            flushing = true;
-        } else if (errno == E2BIG) {
-            result.resize(result.size() * 2);
-        } else if (!flushing && (errno == EILSEQ || errno == EINVAL)) {
-            std::size_t length = rejectedLength(in, inLeft);
-            in += length;
-            inLeft -= length;
-            append(replacement);
-        } else {
-            break;
-        }
-    }
-    result.resize(used);
-    return result;
+    // Without a decoder for this locale ASCII stays and everything else is replaced.
+    return ConvertKeepingAscii(codeset, from, text, [&](std::string_view rest) {
+        return std::optional<IconvSubstitute>(
+            {replacement, rejectedLength(rest.data(), rest.size())});
+    });
 }
 
 }  // namespace
