@@ -39,7 +39,7 @@ struct Sizes {
 Sizes ChosenSizes() {
     const char* value = std::getenv("TOVREL_BENCH_NAMES");
     if (value != nullptr && std::strcmp(value, "small") == 0) return {200, 2000, 1, false};
-    return {10000, 100000, 3, true};
+    return {10000, 100000, 5, true};
 }
 
 // The name's record in every fleet registry's layout, with an expiry, so that every name reads

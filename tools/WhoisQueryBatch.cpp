@@ -57,10 +57,11 @@ NameResult LookUpName(const WhoisQueryOptions& options, const std::string& typed
     if (store) visit = store->Meet(answer);
 
     NameResult result;
-    // Kept by the thread that prints, in input order, just before the name's output.
+    // Kept by the thread that prints, in input order, with the others printed together, just
+    // before their output.
     if (visit.toKeep)
         result.beforeOutput = [store, kept = std::make_shared<const KeptRecord>(std::move(*visit.toKeep))] {
-            store->Keep(*kept);
+            store->Hold(kept);
         };
     result.verdict = verdict.name;
     result.settled = verdict.settled;
@@ -206,6 +207,12 @@ int RunBatch(const WhoisQueryOptions& options) {
     BatchSettings settings;
     settings.jobs = options.jobs;
     settings.pace = std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(options.pace));
+    // Each commit writes the pages it touches again, the indexes' among them: the names printed
+    // together share one. A name's output waits at most the gather time for the rest of its group.
+    if (options.store.remember) {
+        settings.together = 256;
+        settings.gather = 50ms;
+    }
     bool first = true;
     bool outputFailed = false;
     BatchRunner runner(
@@ -213,27 +220,33 @@ int RunBatch(const WhoisQueryOptions& options) {
         [&options, &store](const std::string& name, const LookupServices& services) {
             return LookUpName(options, name, services, store ? &*store : nullptr);
         },
-        [&](const SourceLine& line, const NameResult& result) {
-            // The progress line gives way to whatever is written to the terminal it is on.
-            if (line.bad || !result.err.empty() || outputOnTerminal) eraseProgress();
-            if (result.beforeOutput) result.beforeOutput();
-            if (line.bad) {
-                (void)WriteWhole(STDERR_FILENO, Program() + ": " + names->label + " " +
-                                                    std::to_string(line.number) +
-                                                    ": a control character in the name; skipped\n");
-                return;
+        [&](std::vector<HandedResult>& group) {
+            for (const HandedResult& handed : group)
+                if (handed.result.beforeOutput) handed.result.beforeOutput();
+            if (store) store->KeepHeld();
+            for (const HandedResult& handed : group) {
+                const SourceLine& line = handed.line;
+                const NameResult& result = handed.result;
+                // The progress line gives way to whatever is written to the terminal it is on.
+                if (line.bad || !result.err.empty() || outputOnTerminal) eraseProgress();
+                if (line.bad) {
+                    (void)WriteWhole(STDERR_FILENO, Program() + ": " + names->label + " " +
+                                                        std::to_string(line.number) +
+                                                        ": a control character in the name; skipped\n");
+                    continue;
+                }
+                // JSON Lines stand alone; the text forms are headed as head(1) heads files.
+                std::string text;
+                if (options.output != OutputForm::Json) {
+                    text = first ? "" : "\n";
+                    text += OwnTextForStandardOutput("==> " + line.name + " <==\n");
+                }
+                first = false;
+                text += result.out;
+                if (!result.out.empty() && !result.out.ends_with('\n')) text += '\n';
+                if (!outputFailed && !PrintOutput(text)) outputFailed = true;
+                if (!result.err.empty()) (void)WriteWhole(STDERR_FILENO, result.err);
             }
-            // JSON Lines stand alone; the text forms are headed as head(1) heads files.
-            std::string text;
-            if (options.output != OutputForm::Json) {
-                text = first ? "" : "\n";
-                text += OwnTextForStandardOutput("==> " + line.name + " <==\n");
-            }
-            first = false;
-            text += result.out;
-            if (!result.out.empty() && !result.out.ends_with('\n')) text += '\n';
-            if (!outputFailed && !PrintOutput(text)) outputFailed = true;
-            if (!result.err.empty()) (void)WriteWhole(STDERR_FILENO, result.err);
         },
         [&](const BatchProgress& progress) {
             if (!progressShown) return;

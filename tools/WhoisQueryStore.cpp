@@ -170,11 +170,29 @@ RunStore::Visit RunStore::Meet(const LookupAnswer& answer) {
     return visit;
 }
 
-void RunStore::Keep(const KeptRecord& kept) {
+void RunStore::Keep(const KeptRecord& kept) { Keep(std::vector<const KeptRecord*>{&kept}); }
+
+void RunStore::Hold(std::shared_ptr<const KeptRecord> kept) {
     std::lock_guard lock(mutex_);
-    if (!store_ || !options_.remember) return;
+    held_.push_back(std::move(kept));
+}
+
+void RunStore::KeepHeld() {
+    std::vector<std::shared_ptr<const KeptRecord>> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(held_);
+    }
+    std::vector<const KeptRecord*> records;
+    for (const auto& kept : held) records.push_back(kept.get());
+    Keep(records);
+}
+
+void RunStore::Keep(const std::vector<const KeptRecord*>& records) {
+    std::lock_guard lock(mutex_);
+    if (!store_ || !options_.remember || records.empty()) return;
     try {
-        store_->Keep(kept);
+        store_->Keep(records);
     } catch (const RecordStoreError& error) {
         Report(error.Message() + "; the records of this run are not kept");
         store_.reset();

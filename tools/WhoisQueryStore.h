@@ -4,6 +4,7 @@
 // (--changes), and the two questions that ask no server (--expiring, --history).
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,12 +41,18 @@ public:
     // Keeps a record in a transaction of its own. A run keeps each before its output is printed,
     // so that whatever was printed is in the store.
     void Keep(const KeptRecord& kept);
+    // A batch keeps the records of names printed together in one transaction: Hold each, then
+    // KeepHeld before any of them is printed.
+    void Hold(std::shared_ptr<const KeptRecord> kept);
+    void KeepHeld();
 
 private:
     void Report(const std::string& message);
+    void Keep(const std::vector<const KeptRecord*>& records);
 
     StoreOptions options_;
     std::optional<RecordStore> store_;
+    std::vector<std::shared_ptr<const KeptRecord>> held_;
     bool reported_ = false;
     std::mutex mutex_;
 };

@@ -1,5 +1,6 @@
 #include "BatchRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -53,11 +54,6 @@ private:
     SocketApi& system_ = SystemSocketApi();
 };
 
-struct Done {
-    SourceLine line;
-    NameResult result;
-};
-
 }  // namespace
 
 // Everything the workers share; they hold it too, so that a worker left behind by a stop still
@@ -82,12 +78,15 @@ struct BatchRunner::Shared {
     std::size_t taken = 0;    // names and bad lines taken from the source
     std::size_t handed = 0;   // results handed to the sink, in order
     std::size_t waiting = 0;  // names waiting for a throttled server
-    std::map<std::size_t, Done> ready;
+    std::map<std::size_t, HandedResult> ready;
 
     std::size_t Window() const {
-        return settings.window != 0 ? settings.window
-                                    : 4 * static_cast<std::size_t>(std::max(settings.jobs, 1));
+        if (settings.window != 0) return settings.window;
+        return std::max(4 * static_cast<std::size_t>(std::max(settings.jobs, 1)), 2 * settings.together);
     }
+
+    // Results held back to be handed on together: the rest of the window keeps the jobs busy.
+    std::size_t Together() const { return std::clamp<std::size_t>(settings.together, 1, Window() / 2); }
 
     // Blocks until the server may be asked, then counts it as asked.
     void TakeTurn(const std::string& server) {
@@ -169,7 +168,7 @@ struct BatchRunner::Shared {
             lock.unlock();
             NameResult result = line->bad ? NameResult{} : LookUp(line->name);
             lock.lock();
-            ready.emplace(index, Done{std::move(*line), std::move(result)});
+            ready.emplace(index, HandedResult{std::move(*line), std::move(result)});
             changed.notify_all();
         }
     }
@@ -202,39 +201,51 @@ BatchSummary BatchRunner::Run(NameSource& source, std::size_t total) {
     auto progressNow = [&] {
         return BatchProgress{s.handed, total, s.waiting, s.clock.Now() - start};
     };
+    auto reportProgress = [&] {
+        if (!s.progress) return;
+        const BatchProgress progress = progressNow();
+        lock.unlock();
+        s.progress(progress);
+        lock.lock();
+    };
+    std::vector<HandedResult> group;
+    Clock::TimePoint firstReady{};
     for (;;) {
-        auto next = s.ready.find(s.handed);
-        if (next != s.ready.end()) {
-            Done done = std::move(next->second);
+        for (auto next = s.ready.find(s.handed + group.size());
+             next != s.ready.end() && group.size() < s.Together();
+             next = s.ready.find(s.handed + group.size())) {
+            if (group.empty()) firstReady = s.clock.Now();
+            group.push_back(std::move(next->second));
             s.ready.erase(next);
+        }
+        // Nothing more to wait for: the run is stopped, or every name taken is in the group.
+        const bool last = s.stopped || (s.sourceEnded && s.handed + group.size() == s.taken);
+        const Clock::TimePoint::duration held = s.clock.Now() - firstReady;
+        if (!group.empty() && (group.size() >= s.Together() || last || held >= s.settings.gather)) {
             lock.unlock();
-            if (done.line.bad) {
-                ++summary.badLines;
-                summary.allSettled = false;
-            } else {
-                ++summary.names;
-                ++summary.verdicts[done.result.verdict];
-                if (!done.result.settled) summary.allSettled = false;
+            for (const HandedResult& done : group) {
+                if (done.line.bad) {
+                    ++summary.badLines;
+                    summary.allSettled = false;
+                } else {
+                    ++summary.names;
+                    ++summary.verdicts[done.result.verdict];
+                    if (!done.result.settled) summary.allSettled = false;
+                }
             }
-            s.sink(done.line, done.result);
+            s.sink(group);
             lock.lock();
-            ++s.handed;
+            s.handed += group.size();
+            group.clear();
             s.changed.notify_all();
-            if (s.progress) {
-                const BatchProgress progress = progressNow();
-                lock.unlock();
-                s.progress(progress);
-                lock.lock();
-            }
+            reportProgress();
             continue;
         }
         if (s.stopped || (s.sourceEnded && s.handed == s.taken)) break;
-        if (s.changed.wait_for(lock, s.settings.progressEvery) == std::cv_status::timeout &&
-            s.progress) {
-            const BatchProgress progress = progressNow();
-            lock.unlock();
-            s.progress(progress);
-            lock.lock();
+        if (!group.empty()) {
+            s.changed.wait_for(lock, s.settings.gather - held);
+        } else if (s.changed.wait_for(lock, s.settings.progressEvery) == std::cv_status::timeout) {
+            reportProgress();
         }
     }
     summary.stopped = s.stopped;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "NameLookup.h"
@@ -30,11 +31,23 @@ struct NameResult {
     std::function<void()> beforeOutput;
 };
 
+// A result as the sink is given it.
+struct HandedResult {
+    SourceLine line;
+    NameResult result;
+};
+
 struct BatchSettings {
     int jobs = 8;
     std::chrono::steady_clock::duration pace = std::chrono::seconds(1);
     int tries = 3;             // of a name whose server throttles, in all
-    std::size_t window = 0;    // results held at most; 0: four for each job
+    // Results held at most; 0: four for each job, and room for two groups (together).
+    std::size_t window = 0;
+    // Results handed on together, so that the sink does its work for them at once (keeping their
+    // records in one transaction): up to this many ready in order (at most half the window),
+    // waiting at most `gather` after the first for the rest. 1: each as soon as it is ready.
+    std::size_t together = 1;
+    std::chrono::milliseconds gather{20};
     std::chrono::milliseconds progressEvery{250};
 };
 
@@ -59,8 +72,9 @@ public:
     // One name's work, given the services to look it up with: their hooks keep the pace, and
     // their sockets refuse to connect once the run is stopped.
     using Work = std::function<NameResult(const std::string& name, const LookupServices& services)>;
-    // Called in input order from the thread that runs Run, once for each name or bad line.
-    using Sink = std::function<void(const SourceLine& line, const NameResult& result)>;
+    // Called from the thread that runs Run with the results handed on together, in input order;
+    // each name or bad line comes once.
+    using Sink = std::function<void(std::vector<HandedResult>& group)>;
     using ProgressSink = std::function<void(const BatchProgress& progress)>;
 
     BatchRunner(BatchSettings settings, Work work, Sink sink, ProgressSink progress = {});

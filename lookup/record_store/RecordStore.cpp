@@ -376,9 +376,22 @@ void RecordStore::Migrate() {
 }
 
 std::int64_t RecordStore::Keep(const KeptRecord& kept) {
+    Transaction transaction(db_, path_);
+    const std::int64_t id = Insert(kept);
+    transaction.Commit();
+    return id;
+}
+
+void RecordStore::Keep(const std::vector<const KeptRecord*>& records) {
+    if (records.empty()) return;
+    Transaction transaction(db_, path_);
+    for (const KeptRecord* kept : records) Insert(*kept);
+    transaction.Commit();
+}
+
+std::int64_t RecordStore::Insert(const KeptRecord& kept) {
     const Record& record = kept.record;
     const std::string expires = record.domain ? record.domain->expires : std::string();
-    Transaction transaction(db_, path_);
     Statement insert(db_, path_,
                      Prepared("INSERT INTO records (name, query, asked_at, kind, verdict, registrar,"
                               " expires, status, name_servers, dnssec, contacts, record_json)"
@@ -427,7 +440,6 @@ std::int64_t RecordStore::Keep(const KeptRecord& kept) {
                               " WHERE (SELECT asked_at FROM records WHERE id = latest.record_id) <= ?4"));
     latest.Bind(1, name).Bind(2, id).Bind(3, expires).Bind(4, kept.askedAt);
     latest.Step();
-    transaction.Commit();
     return id;
 }
 

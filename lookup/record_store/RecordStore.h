@@ -3,9 +3,9 @@
 // The records of earlier runs, kept in one SQLite file so that a later run can say what changed
 // and what expires. This class is the only place that meets SQLite.
 //
-// Two runs may use one file at once (write-ahead log, a busy timeout); each record is kept in a
-// transaction of its own, so a run killed at any point leaves a file that opens and holds every
-// record that was kept before. A file that is not a store of ours, or that is damaged, is
+// Two runs may use one file at once (write-ahead log, a busy timeout); a record is kept whole in
+// one transaction, so a run killed at any point leaves a file that opens and holds every record
+// that was kept before. A file that is not a store of ours, or that is damaged, is
 // refused and left as it is.
 
 #include <cstdint>
@@ -66,6 +66,9 @@ public:
 
     // Keeps one record with its replies, in one transaction; returns its id.
     std::int64_t Keep(const KeptRecord& kept);
+    // Keeps records in order, all in one transaction: each commit writes the same pages of the
+    // file again, so records that are ready together are cheaper kept together.
+    void Keep(const std::vector<const KeptRecord*>& records);
 
     // The newest record kept for name (ASCII form, any case), without its replies.
     std::optional<KeptRecord> Latest(const std::string& name);
@@ -82,6 +85,7 @@ public:
 private:
     RecordStore(sqlite3* db, std::string path);
     void Migrate();
+    std::int64_t Insert(const KeptRecord& kept);
     std::vector<KeptReply> RepliesOf(std::int64_t id);
     // The statement of sql, prepared once for the life of the store (sql is a literal).
     sqlite3_stmt* Prepared(const char* sql);

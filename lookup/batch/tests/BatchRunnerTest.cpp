@@ -29,6 +29,10 @@ public:
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return open_; });
     }
+    bool WaitFor(std::chrono::seconds most) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, most, [&] { return open_; });
+    }
 
 private:
     std::mutex mutex_;
@@ -52,6 +56,13 @@ void ContactServer(const LookupServices& services, const std::string& server) {
     services.afterContact(contact);
 }
 
+// A sink that takes the results one by one.
+BatchRunner::Sink EachResult(std::function<void(const SourceLine&, const NameResult&)> take) {
+    return [take](std::vector<HandedResult>& group) {
+        for (const HandedResult& handed : group) take(handed.line, handed.result);
+    };
+}
+
 BatchSettings Quick(int jobs) {
     BatchSettings settings;
     settings.jobs = jobs;
@@ -71,14 +82,54 @@ TEST(BatchRunner, ResultsComeInInputOrderWhateverOrderTheyFinishIn) {
             gates.at(name).Wait();
             return Settled(name);
         },
-        [&](const SourceLine& line, const NameResult& result) {
+        EachResult([&](const SourceLine& line, const NameResult& result) {
             order.push_back(line.name + "=" + result.out);
-        });
+        }));
     ListSource source(Names(Count));
     std::thread run([&] { runner.Run(source, Count); });
     for (int i = Count - 1; i >= 0; --i) gates.at("n" + std::to_string(i)).Open();
     run.join();
     EXPECT_EQ(order, (std::vector<std::string>{"n0=n0\n", "n1=n1\n", "n2=n2\n", "n3=n3\n"}));
+}
+
+TEST(BatchRunner, ResultsReadyTogetherAreHandedOnInGroupsInInputOrder) {
+    BatchSettings settings = Quick(7);
+    settings.together = 3;
+    settings.gather = 1h;  // only a full group or the end of the run closes one
+    std::vector<std::vector<std::string>> groups;
+    BatchRunner runner(
+        settings, [](const std::string& name, const LookupServices&) { return Settled(name); },
+        [&](std::vector<HandedResult>& group) {
+            groups.emplace_back();
+            for (const HandedResult& handed : group) groups.back().push_back(handed.line.name);
+        });
+    ListSource source(Names(7));
+    EXPECT_EQ(runner.Run(source).names, 7u);
+    EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"n0", "n1", "n2"}, {"n3", "n4", "n5"}, {"n6"}}));
+}
+
+TEST(BatchRunner, AGroupWaitsForItsRestNoLongerThanTheGatherTime) {
+    BatchSettings settings = Quick(2);
+    settings.together = 10;
+    settings.gather = 20ms;
+    Gate firstHanded;
+    bool secondWaitedInVain = false;
+    std::vector<std::size_t> sizes;
+    BatchRunner runner(
+        settings,
+        [&](const std::string& name, const LookupServices&) {
+            // The second name ends only once the first has been handed on alone.
+            if (name == "n1") secondWaitedInVain = !firstHanded.WaitFor(30s);
+            return Settled(name);
+        },
+        [&](std::vector<HandedResult>& group) {
+            sizes.push_back(group.size());
+            firstHanded.Open();
+        });
+    ListSource source(Names(2));
+    runner.Run(source);
+    EXPECT_FALSE(secondWaitedInVain);
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1}));
 }
 
 TEST(BatchRunner, NoServerEverHasTwoConnectionsAtOnce) {
@@ -105,7 +156,7 @@ TEST(BatchRunner, NoServerEverHasTwoConnectionsAtOnce) {
             services.afterContact(contact);
             return Settled(name);
         },
-        [](const SourceLine&, const NameResult&) {});
+        EachResult([](const SourceLine&, const NameResult&) {}));
     ListSource source(Names(40));
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(summary.names, 40u);
@@ -131,7 +182,7 @@ TEST(BatchRunner, AThrottledNameIsAskedAgainThreeTriesInAll) {
             if (throttled) result = {"", "", "throttled", false, true, 0s};
             return result;
         },
-        [](const SourceLine&, const NameResult&) {});
+        EachResult([](const SourceLine&, const NameResult&) {}));
     ListSource source({"once", "always", "never"});
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(tries["once"], 2);
@@ -145,9 +196,9 @@ TEST(BatchRunner, ABadLineIsHandedOnInItsPlaceAndFailsTheRun) {
     std::vector<std::string> order;
     BatchRunner runner(
         Quick(3), [](const std::string& name, const LookupServices&) { return Settled(name); },
-        [&](const SourceLine& line, const NameResult&) {
+        EachResult([&](const SourceLine& line, const NameResult&) {
             order.push_back((line.bad ? "bad:" : "") + line.name);
-        });
+        }));
     ListSource source({"a", "b\x01", "c"});
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "bad:b\x01", "c"}));
@@ -185,9 +236,9 @@ TEST(BatchRunner, NamesAreTakenOnlyAWindowAheadOfTheOutput) {
             changed.notify_all();
             return Settled(name);
         },
-        [&](const SourceLine&, const NameResult&) {
+        EachResult([&](const SourceLine&, const NameResult&) {
             if (++handed == 10) self->Stop();
-        });
+        }));
     self = &runner;
     std::thread run([&] { runner.Run(source); });
     {
@@ -225,7 +276,7 @@ TEST(BatchRunner, AStopEndsTheRunAtOnceWithoutNewQueries) {
             }
             return Settled(name);
         },
-        [&](const SourceLine& line, const NameResult&) { handed.push_back(line.name); });
+        EachResult([&](const SourceLine& line, const NameResult&) { handed.push_back(line.name); }));
     ListSource source(Names(5));
     std::thread stopper([&] {
         started.Wait();

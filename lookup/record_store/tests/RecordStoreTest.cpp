@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "HttpsTestServer.h"
 
@@ -213,16 +215,28 @@ int Status(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Records kept together, groupSize at a time.
+void KeepInGroups(RecordStore& store, const std::string& prefix, int from, int count, int groupSize) {
+    std::vector<KeptRecord> group;
+    for (int i = from; i < from + count; ++i)
+        group.push_back(Kept(prefix + std::to_string(i) + ".com", Today, "2027-01-01"));
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& kept : group) records.push_back(&kept);
+    for (std::size_t i = 0; i < records.size(); i += groupSize)
+        store.Keep(std::vector<const KeptRecord*>(
+            records.begin() + i, records.begin() + std::min(records.size(), i + groupSize)));
+}
+
 TEST_F(RecordStoreTest, TwoProcessesWritingAtOnceKeepEveryRecord) {
     { RecordStore::Open(path_); }
-    auto writer = [&](const std::string& prefix) {
-        return Child([&, prefix] {
+    // One keeps a record a transaction, the other ten.
+    auto writer = [&](const std::string& prefix, int groupSize) {
+        return Child([&, prefix, groupSize] {
             RecordStore store = RecordStore::Open(path_);
-            for (int i = 0; i < 500; ++i)
-                store.Keep(Kept(prefix + std::to_string(i) + ".com", Today, "2027-01-01"));
+            KeepInGroups(store, prefix, 0, 500, groupSize);
         });
     };
-    const pid_t a = writer("a"), b = writer("b");
+    const pid_t a = writer("a", 1), b = writer("b", 10);
     EXPECT_EQ(Status(a), 0);
     EXPECT_EQ(Status(b), 0);
     RecordStore store = RecordStore::Open(path_);
@@ -233,13 +247,15 @@ TEST_F(RecordStoreTest, AProcessKilledWhileKeepingLeavesAStoreWithEveryRecordItR
     { RecordStore::Open(path_); }
     int reported[2];
     ASSERT_EQ(pipe(reported), 0);
+    // Three records a transaction: a group is kept whole or not at all.
+    constexpr int GroupSize = 3;
     const pid_t writer = Child([&] {
         close(reported[0]);
         RecordStore store = RecordStore::Open(path_);
-        for (int i = 0;; ++i) {
-            store.Keep(Kept("name" + std::to_string(i) + ".com", Today, "2027-01-01"));
-            const char done = 'k';
-            if (write(reported[1], &done, 1) != 1) _exit(1);
+        for (int i = 0;; i += GroupSize) {
+            KeepInGroups(store, "name", i, GroupSize, GroupSize);
+            const char done[GroupSize] = {'k', 'k', 'k'};
+            if (write(reported[1], done, GroupSize) != GroupSize) _exit(1);
         }
     });
     close(reported[1]);
@@ -254,6 +270,7 @@ TEST_F(RecordStoreTest, AProcessKilledWhileKeepingLeavesAStoreWithEveryRecordItR
     RecordStore store = RecordStore::Open(path_);
     const auto names = store.Expiring(36500, Today);
     EXPECT_GE(names.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(names.size() % GroupSize, 0u);
     for (const ExpiringName& name : names) {
         const auto history = store.History(name.name, true);
         ASSERT_EQ(history.size(), 1u) << name.name;
