@@ -310,9 +310,10 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
     if (access == Access::ReadWrite) {
         Execute(db, path, "PRAGMA journal_mode=WAL");
         Execute(db, path, "PRAGMA synchronous=NORMAL");
-        // Fewer checkpoints, each of which waits for the disk: a run keeps its records in the log
-        // and folds them into the file when it closes.
-        Execute(db, path, "PRAGMA wal_autocheckpoint=16384");
+        // The log is folded into the file each megabyte: a batch waits for the disk then, in the
+        // thread that prints, while its lookups go on; little is left for the close, which the
+        // whole run waits for.
+        Execute(db, path, "PRAGMA wal_autocheckpoint=250");
     }
     Execute(db, path, "PRAGMA foreign_keys=ON");
     store.Migrate();
