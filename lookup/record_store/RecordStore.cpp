@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "AsciiCase.h"
+#include "LogFolder.h"
 #include "RecordJson.h"
 #include "SchemaScripts.h"
 
@@ -42,14 +43,12 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    Statement& Bind(int index, std::string_view text) {
-        Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement& BindBlob(int index, std::string_view bytes) {
-        Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT));
+    // A string that outlives the step is bound where it is; a temporary is copied.
+    Statement& Bind(int index, const std::string& text) { return BindText(index, text, SQLITE_STATIC); }
+    Statement& Bind(int index, std::string&& text) { return BindText(index, text, SQLITE_TRANSIENT); }
+    Statement& Bind(int index, const char* literal) { return BindText(index, literal, SQLITE_STATIC); }
+    Statement& BindBlob(int index, const std::string& bytes) {
+        Check(sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC));
         return *this;
     }
     Statement& Bind(int index, std::int64_t value) {
@@ -85,6 +84,10 @@ public:
     }
 
 private:
+    Statement& BindText(int index, std::string_view text, sqlite3_destructor_type lifetime) {
+        Check(sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), lifetime));
+        return *this;
+    }
     void Check(int result) {
         if (result != SQLITE_OK) Failed();
     }
@@ -279,6 +282,11 @@ std::string CutoffText(int days, std::int64_t now) {
 int RecordStore::CurrentSchemaVersion() { return static_cast<int>(SchemaScripts().size()); }
 
 RecordStore RecordStore::Open(const std::string& path, Access access) {
+    // SQLite counts its memory under a lock of the whole process by default: a lock and an
+    // unlock for every allocation, of which a kept record makes dozens. Nothing here reads the
+    // counts. This must come before SQLite starts, so once, at the first store.
+    static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
+    (void)configured;
     sqlite3* db = nullptr;
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                   : SQLITE_OPEN_READONLY;
@@ -310,13 +318,15 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
     if (access == Access::ReadWrite) {
         Execute(db, path, "PRAGMA journal_mode=WAL");
         Execute(db, path, "PRAGMA synchronous=NORMAL");
-        // The log is folded into the file each megabyte: a batch waits for the disk then, in the
-        // thread that prints, while its lookups go on; little is left for the close, which the
-        // whole run waits for.
-        Execute(db, path, "PRAGMA wal_autocheckpoint=250");
     }
-    Execute(db, path, "PRAGMA foreign_keys=ON");
+    // The references between the tables are declared, not checked: the store writes each reply
+    // and each latest entry with the id of the record it has just written, and deletes nothing;
+    // a check would cost a lookup for every row.
+    Execute(db, path, "PRAGMA foreign_keys=OFF");
     store.Migrate();
+    // The log is folded into the file each megabyte, beside the writer; little is left for the
+    // close, which the whole run waits for.
+    if (access == Access::ReadWrite) store.folder_ = LogFolder::Start(db, path, 250);
     return store;
 }
 
@@ -325,22 +335,29 @@ RecordStore::RecordStore(sqlite3* db, std::string path) : db_(db), path_(std::mo
 RecordStore::RecordStore(RecordStore&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       prepared_(std::exchange(other.prepared_, {})),
+      folder_(std::move(other.folder_)),
       path_(std::move(other.path_)) {}
 
 RecordStore& RecordStore::operator=(RecordStore&& other) noexcept {
     if (this != &other) {
-        for (auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
-        sqlite3_close(db_);
+        Close();
         db_ = std::exchange(other.db_, nullptr);
         prepared_ = std::exchange(other.prepared_, {});
+        folder_ = std::move(other.folder_);
         path_ = std::move(other.path_);
     }
     return *this;
 }
 
-RecordStore::~RecordStore() {
+RecordStore::~RecordStore() { Close(); }
+
+void RecordStore::Close() {
     for (auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+    prepared_.clear();
+    // The folder's connection first, so that the writer's close, the last, folds the rest.
+    folder_.reset();
     sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 sqlite3_stmt* RecordStore::Prepared(const char* sql) {
@@ -399,17 +416,22 @@ std::int64_t RecordStore::Insert(const KeptRecord& kept) {
                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
     // Names are kept in lower case, as registries compare them.
     const std::string name = AsciiLowered(record.name);
+    static const std::string none;
+    const std::string& registrar = record.registrar ? record.registrar->name : none;
+    const std::string status = record.domain ? JoinLines(record.domain->status) : std::string();
+    const std::string nameServers = record.domain ? JoinLines(record.domain->nameServers) : std::string();
+    const std::string contacts = ContactsText(record.contacts);
     insert.Bind(1, name)
         .Bind(2, record.query)
         .Bind(3, kept.askedAt)
         .Bind(4, KindName(record.kind))
         .Bind(5, VerdictName(record.verdict))
-        .Bind(6, record.registrar ? record.registrar->name : std::string())
+        .Bind(6, registrar)
         .Bind(7, expires)
-        .Bind(8, record.domain ? JoinLines(record.domain->status) : std::string())
-        .Bind(9, record.domain ? JoinLines(record.domain->nameServers) : std::string())
+        .Bind(8, status)
+        .Bind(9, nameServers)
         .BindFlag(10, record.domain ? record.domain->dnssec : std::nullopt)
-        .Bind(11, ContactsText(record.contacts))
+        .Bind(11, contacts)
         .Bind(12, kept.recordJson);
     insert.Step();
     const std::int64_t id = sqlite3_last_insert_rowid(db_);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class LogFolder;
 
 // Every failure of the store; the message names the file.
 class RecordStoreError : public Exception {
@@ -85,6 +87,7 @@ public:
 private:
     RecordStore(sqlite3* db, std::string path);
     void Migrate();
+    void Close();
     std::int64_t Insert(const KeptRecord& kept);
     std::vector<KeptReply> RepliesOf(std::int64_t id);
     // The statement of sql, prepared once for the life of the store (sql is a literal).
@@ -92,5 +95,6 @@ private:
 
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> prepared_;
+    std::unique_ptr<LogFolder> folder_;
     std::string path_;
 };

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "HttpsTestServer.h"
@@ -225,6 +228,28 @@ void KeepInGroups(RecordStore& store, const std::string& prefix, int from, int c
     for (std::size_t i = 0; i < records.size(); i += groupSize)
         store.Keep(std::vector<const KeptRecord*>(
             records.begin() + i, records.begin() + std::min(records.size(), i + groupSize)));
+}
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+// The log is folded into the file beside the writer, while the store is open, and the close
+// folds the rest: nothing is left beside the file.
+TEST_F(RecordStoreTest, TheLogIsFoldedIntoTheFileAsRecordsAreKeptAndAtTheClose) {
+    {
+        RecordStore store = RecordStore::Open(path_);
+        KeepInGroups(store, "name", 0, 3000, 100);
+        // Each group of 100 names touches the same index pages again: about 5 MB go into the log.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (FileSize(path_) < 256 * 1024 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GE(FileSize(path_), 256 * 1024) << "nothing folded while open";
+    }
+    EXPECT_LE(FileSize(path_ + "-wal"), 0);
+    RecordStore store = RecordStore::Open(path_, RecordStore::Access::ReadOnly);
+    EXPECT_EQ(store.Expiring(36500, Today).size(), 3000u);
 }
 
 TEST_F(RecordStoreTest, TwoProcessesWritingAtOnceKeepEveryRecord) {
