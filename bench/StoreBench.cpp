@@ -39,7 +39,7 @@ struct Sizes {
 Sizes ChosenSizes() {
     const char* value = std::getenv("TOVREL_BENCH_NAMES");
     if (value != nullptr && std::strcmp(value, "small") == 0) return {200, 2000, 1, false};
-    return {10000, 100000, 5, true};
+    return {10000, 100000, 7, true};
 }
 
 // The name's record in every fleet registry's layout, with an expiry, so that every name reads
@@ -61,9 +61,7 @@ double Median(std::vector<double> values) {
 
 bool Remember(const Sizes& sizes, const std::string& folder) {
     const FleetNames fleetNames = ChooseFleetNames(Servers);
-    LoopbackFleet fleet(Servers, 0ms, Answer);
-    std::vector<std::string> arguments = {"-p", std::to_string(fleet.Port()), "--no-rdap", "--output",
-                                          "raw", "--pace", "0", "--jobs", "20"};
+    std::vector<std::string> arguments = {"--no-rdap", "--output", "raw", "--pace", "0", "--jobs", "20"};
     for (std::size_t i = 0; i < sizes.runNames; ++i)
         arguments.push_back("n" + std::to_string(i) + "-" + fleetNames.domains[i % Servers]);
     const std::vector<std::string> environment = {
@@ -73,8 +71,15 @@ bool Remember(const Sizes& sizes, const std::string& folder) {
     std::vector<double> plain, remembering;
     bool answered = true;
     for (int round = 0; round < sizes.rounds; ++round) {
-        for (bool remember : {false, true}) {
+        // Each round starts with the other arm than the one before, so that a machine growing
+        // slower or faster over the rounds weighs on both alike.
+        for (bool remember : {round % 2 == 1, round % 2 == 0}) {
+            // Servers of their own for each run: the connections of the run before stay in
+            // TIME_WAIT on the servers' side for a minute, and a new connection that meets one of
+            // them costs this run what that one left behind.
+            LoopbackFleet fleet(Servers, 0ms, Answer);
             std::vector<std::string> run = arguments;
+            run.insert(run.begin(), {"-p", std::to_string(fleet.Port())});
             if (remember) {
                 const std::string store = folder + "/round" + std::to_string(round) + ".sqlite3";
                 run.insert(run.begin(), {"--remember", "--store", store});
