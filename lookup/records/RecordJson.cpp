@@ -1,5 +1,6 @@
 #include "RecordJson.h"
 
+#include <array>
 #include <string_view>
 
 #include "Readings.h"
@@ -85,11 +86,12 @@ private:
         std::size_t plain = 0;
         for (std::size_t i = 0; i < value.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(value[i]);
+            if (!Special[c]) continue;
             // C1 controls (U+0080-U+009F, C2 80-C2 9F in valid UTF-8) are escaped too, so the
             // line is safe on a terminal as it stands.
             const bool c1 = c == 0xC2 && i + 1 < value.size() &&
                             static_cast<unsigned char>(value[i + 1]) < 0xA0;
-            if (!c1 && (c >= 0x20 && c != '"' && c != '\\' && c != 0x7F)) continue;
+            if (c == 0xC2 && !c1) continue;
             text.append(value, plain, i - plain);
             if (c1) c = static_cast<unsigned char>(value[++i]);
             plain = i + 1;
@@ -107,6 +109,15 @@ private:
         }
         text.append(value, plain, value.size() - plain);
     }
+
+    // The bytes that end a run copied as it stands: controls, the quote, the backslash, DEL, and
+    // the first byte of a C1 control. Most texts hold none, and are copied whole.
+    static constexpr std::array<bool, 256> Special = [] {
+        std::array<bool, 256> special{};
+        for (int c = 0; c < 0x20; ++c) special[c] = true;
+        special['"'] = special['\\'] = special[0x7F] = special[0xC2] = true;
+        return special;
+    }();
 };
 
 void WriteSource(JsonLine& json, const RecordSource& source) {
