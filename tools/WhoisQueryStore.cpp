@@ -65,8 +65,16 @@ std::string WithMembers(std::string object, const std::string& members) {
 KeptRecord KeptFrom(const LookupAnswer& answer) {
     KeptRecord kept;
     kept.askedAt = NowSeconds();
-    kept.record = answer.record;
-    kept.recordJson = RecordJson(answer.record);
+    // The fields the store keeps of the record (KeptRecord); the whole record is in its JSON.
+    const Record& record = answer.record;
+    kept.record.query = record.query;
+    kept.record.name = record.name;
+    kept.record.kind = record.kind;
+    kept.record.verdict = record.verdict;
+    kept.record.registrar = record.registrar;
+    kept.record.domain = record.domain;
+    kept.record.contacts = record.contacts;
+    kept.recordJson = RecordJson(record);
     for (const ServerReply& reply : answer.replies)
         kept.replies.push_back({{RecordSource::Protocol::Whois, reply.server.host, reply.server.port, {}},
                                 reply.reply, 0});
