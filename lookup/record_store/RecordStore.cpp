@@ -60,9 +60,6 @@ public:
         return *this;
     }
 
-    // Ready for the next row of binds.
-    void Reset() { sqlite3_reset(stmt_); }
-
     // True while a row is there to read.
     bool Step() {
         const int result = sqlite3_step(stmt_);
@@ -361,12 +358,15 @@ void RecordStore::Close() {
 }
 
 sqlite3_stmt* RecordStore::Prepared(const char* sql) {
-    sqlite3_stmt*& statement = prepared_[sql];
-    if (!statement &&
-        sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        prepared_.erase(sql);
+    sqlite3_stmt*& statement = prepared_[{sql, 0}];
+    if (!statement) statement = Prepare(sql);
+    return statement;
+}
+
+sqlite3_stmt* RecordStore::Prepare(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
         Fail(path_, SqliteMessage(db_));
-    }
     return statement;
 }
 
@@ -395,7 +395,7 @@ void RecordStore::Migrate() {
 
 std::int64_t RecordStore::Keep(const KeptRecord& kept) {
     Transaction transaction(db_, path_);
-    const std::int64_t id = Insert(kept);
+    const std::int64_t id = Insert({&kept});
     transaction.Commit();
     return id;
 }
@@ -403,67 +403,136 @@ std::int64_t RecordStore::Keep(const KeptRecord& kept) {
 void RecordStore::Keep(const std::vector<const KeptRecord*>& records) {
     if (records.empty()) return;
     Transaction transaction(db_, path_);
-    for (const KeptRecord* kept : records) Insert(*kept);
+    Insert(records);
     transaction.Commit();
 }
 
-std::int64_t RecordStore::Insert(const KeptRecord& kept) {
-    const Record& record = kept.record;
-    const std::string expires = record.domain ? record.domain->expires : std::string();
-    Statement insert(db_, path_,
-                     Prepared("INSERT INTO records (name, query, asked_at, kind, verdict, registrar,"
-                              " expires, status, name_servers, dnssec, contacts, record_json)"
-                              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)"));
-    // Names are kept in lower case, as registries compare them.
-    const std::string name = AsciiLowered(record.name);
-    static const std::string none;
-    const std::string& registrar = record.registrar ? record.registrar->name : none;
-    const std::string status = record.domain ? JoinLines(record.domain->status) : std::string();
-    const std::string nameServers = record.domain ? JoinLines(record.domain->nameServers) : std::string();
-    const std::string contacts = ContactsText(record.contacts);
-    insert.Bind(1, name)
-        .Bind(2, record.query)
-        .Bind(3, kept.askedAt)
-        .Bind(4, KindName(record.kind))
-        .Bind(5, VerdictName(record.verdict))
-        .Bind(6, registrar)
-        .Bind(7, expires)
-        .Bind(8, status)
-        .Bind(9, nameServers)
-        .BindFlag(10, record.domain ? record.domain->dnssec : std::nullopt)
-        .Bind(11, contacts)
-        .Bind(12, kept.recordJson);
-    insert.Step();
-    const std::int64_t id = sqlite3_last_insert_rowid(db_);
+namespace {
 
-    Statement insertReply(db_, path_,
-                          Prepared("INSERT INTO replies (record_id, position, protocol, server, port,"
-                                   " url, http_status, bytes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"));
-    std::int64_t position = 0;
-    for (const KeptReply& reply : kept.replies) {
-        const RecordSource& source = reply.source;
-        insertReply.Reset();
-        insertReply.Bind(1, id)
-            .Bind(2, position++)
-            .Bind(3, source.protocol == RecordSource::Protocol::Rdap ? "rdap" : "whois")
-            .Bind(4, source.server)
-            .Bind(5, static_cast<std::int64_t>(source.port))
-            .Bind(6, source.url)
-            .Bind(7, static_cast<std::int64_t>(reply.httpStatus))
-            .BindBlob(8, reply.bytes);
-        insertReply.Step();
+// Rows a statement writes at most. A statement costs something of its own besides its rows, so
+// that rows written sixteen to a statement cost about a quarter less than one to a statement.
+constexpr std::size_t RowsAStatement = 16;
+
+// "head VALUES (?,?),(?,?) tail": rows rows of columns values each.
+std::string RowsSql(std::string_view head, std::size_t columns, std::size_t rows, std::string_view tail) {
+    std::string row = "(?";
+    for (std::size_t column = 1; column < columns; ++column) row += ",?";
+    row += ')';
+    std::string sql(head);
+    sql += " VALUES ";
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (i) sql += ',';
+        sql += row;
     }
+    sql += tail;
+    return sql;
+}
+
+// A record's columns that are computed, not bound from the record as they are.
+struct ComputedColumns {
+    std::string name, status, nameServers, contacts;
+};
+
+ComputedColumns ColumnsOf(const Record& record) {
+    // Names are kept in lower case, as registries compare them.
+    return {AsciiLowered(record.name),
+            record.domain ? JoinLines(record.domain->status) : std::string(),
+            record.domain ? JoinLines(record.domain->nameServers) : std::string(),
+            ContactsText(record.contacts)};
+}
+
+}  // namespace
+
+template <typename BindRow>
+void RecordStore::WriteRows(const char* head, std::size_t columns, const char* tail,
+                            std::size_t count, BindRow bindRow) {
+    for (std::size_t start = 0; start < count;) {
+        // Statements of 16, 8, 4, 2 or 1 rows: few to prepare, and they stay prepared.
+        std::size_t rows = RowsAStatement;
+        while (rows > count - start) rows /= 2;
+        sqlite3_stmt*& prepared = prepared_[{head, rows}];
+        if (!prepared) prepared = Prepare(RowsSql(head, columns, rows, tail));
+        Statement statement(db_, path_, prepared);
+        for (std::size_t row = 0; row < rows; ++row)
+            bindRow(statement, start + row, static_cast<int>(row * columns));
+        statement.Step();
+        start += rows;
+    }
+}
+
+std::int64_t RecordStore::Insert(const std::vector<const KeptRecord*>& records) {
+    // The ids are given here, not by SQLite, so that the replies and the latest entries of many
+    // records go into statements of their own. The transaction holds the write lock.
+    Statement last(db_, path_, Prepared("SELECT coalesce(max(id), 0) FROM records"));
+    last.Step();
+    const std::int64_t first = last.Int(0) + 1;
+
+    std::vector<ComputedColumns> computed;
+    computed.reserve(records.size());
+    for (const KeptRecord* kept : records) computed.push_back(ColumnsOf(kept->record));
+
+    static const std::string none;
+    const auto expiresOf = [](const Record& record) -> const std::string& {
+        return record.domain ? record.domain->expires : none;
+    };
+    WriteRows("INSERT INTO records (id, name, query, asked_at, kind, verdict, registrar, expires,"
+              " status, name_servers, dnssec, contacts, record_json)",
+              13, "", records.size(), [&](Statement& insert, std::size_t i, int at) {
+                  const KeptRecord& kept = *records[i];
+                  const Record& record = kept.record;
+                  insert.Bind(at + 1, first + static_cast<std::int64_t>(i))
+                      .Bind(at + 2, computed[i].name)
+                      .Bind(at + 3, record.query)
+                      .Bind(at + 4, kept.askedAt)
+                      .Bind(at + 5, KindName(record.kind))
+                      .Bind(at + 6, VerdictName(record.verdict))
+                      .Bind(at + 7, record.registrar ? record.registrar->name : none)
+                      .Bind(at + 8, expiresOf(record))
+                      .Bind(at + 9, computed[i].status)
+                      .Bind(at + 10, computed[i].nameServers)
+                      .BindFlag(at + 11, record.domain ? record.domain->dnssec : std::nullopt)
+                      .Bind(at + 12, computed[i].contacts)
+                      .Bind(at + 13, kept.recordJson);
+              });
+
+    // Each reply with its record's id and its place among the record's replies.
+    struct ReplyRow {
+        std::int64_t id, position;
+        const KeptReply* reply;
+    };
+    std::vector<ReplyRow> replies;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        for (std::size_t position = 0; position < records[i]->replies.size(); ++position)
+            replies.push_back({first + static_cast<std::int64_t>(i), static_cast<std::int64_t>(position),
+                               &records[i]->replies[position]});
+    WriteRows("INSERT INTO replies (record_id, position, protocol, server, port, url, http_status, bytes)",
+              8, "", replies.size(), [&](Statement& insert, std::size_t i, int at) {
+                  const KeptReply& reply = *replies[i].reply;
+                  const RecordSource& source = reply.source;
+                  insert.Bind(at + 1, replies[i].id)
+                      .Bind(at + 2, replies[i].position)
+                      .Bind(at + 3, source.protocol == RecordSource::Protocol::Rdap ? "rdap" : "whois")
+                      .Bind(at + 4, source.server)
+                      .Bind(at + 5, static_cast<std::int64_t>(source.port))
+                      .Bind(at + 6, source.url)
+                      .Bind(at + 7, static_cast<std::int64_t>(reply.httpStatus))
+                      .BindBlob(at + 8, reply.bytes);
+              });
 
     // The newest record of a name stands in the expiry list; an older one kept later (a clock
-    // set back) does not replace it.
-    Statement latest(db_, path_,
-                     Prepared("INSERT INTO latest (name, record_id, expires) VALUES (?1, ?2, ?3)"
-                              " ON CONFLICT (name) DO UPDATE SET record_id = excluded.record_id,"
-                              " expires = excluded.expires"
-                              " WHERE (SELECT asked_at FROM records WHERE id = latest.record_id) <= ?4"));
-    latest.Bind(1, name).Bind(2, id).Bind(3, expires).Bind(4, kept.askedAt);
-    latest.Step();
-    return id;
+    // set back) does not replace it. Rows of one statement are written in order, so the later
+    // of two records of a name in one group stands.
+    WriteRows("INSERT INTO latest (name, record_id, expires, asked_at)", 4,
+              " ON CONFLICT (name) DO UPDATE SET record_id = excluded.record_id,"
+              " expires = excluded.expires, asked_at = excluded.asked_at"
+              " WHERE latest.asked_at <= excluded.asked_at",
+              records.size(), [&](Statement& insert, std::size_t i, int at) {
+                  insert.Bind(at + 1, computed[i].name)
+                      .Bind(at + 2, first + static_cast<std::int64_t>(i))
+                      .Bind(at + 3, expiresOf(records[i]->record))
+                      .Bind(at + 4, records[i]->askedAt);
+              });
+    return first;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Exception.h"
@@ -88,13 +89,21 @@ private:
     RecordStore(sqlite3* db, std::string path);
     void Migrate();
     void Close();
-    std::int64_t Insert(const KeptRecord& kept);
+    // Writes the records, in the transaction that is open; returns the first one's id.
+    std::int64_t Insert(const std::vector<const KeptRecord*>& records);
+    // Writes count rows, many to a statement; bindRow(statement, i, at) binds row i's values
+    // after the first at parameters.
+    template <typename BindRow>
+    void WriteRows(const char* head, std::size_t columns, const char* tail, std::size_t count,
+                   BindRow bindRow);
     std::vector<KeptReply> RepliesOf(std::int64_t id);
     // The statement of sql, prepared once for the life of the store (sql is a literal).
     sqlite3_stmt* Prepared(const char* sql);
+    sqlite3_stmt* Prepare(const std::string& sql);
 
     sqlite3* db_ = nullptr;
-    std::map<const char*, sqlite3_stmt*> prepared_;
+    // By the literal, and for statements of many rows (WriteRows) by their head and row count.
+    std::map<std::pair<const char*, std::size_t>, sqlite3_stmt*> prepared_;
     std::unique_ptr<LogFolder> folder_;
     std::string path_;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "HttpsTestServer.h"
+#include "SchemaScripts.h"
 
 namespace {
 
@@ -131,6 +132,70 @@ TEST_F(RecordStoreTest, ExpiringListsTheNewestRecordOfEachNameWithinTheDaysSoone
     EXPECT_EQ(names[1].registrar, "R1");
     EXPECT_EQ(names[2].name, "later.com");
     EXPECT_EQ(names[2].daysLeft, 30);
+}
+
+// Records kept together are written many to a statement: each must keep its own replies, and
+// the newest record of a name must stand in the expiry list whatever the order they came in.
+TEST_F(RecordStoreTest, RecordsKeptTogetherKeepTheirOwnRepliesAndTheNewestOfANameStands) {
+    std::vector<KeptRecord> group;
+    for (int i = 0; i < 40; ++i) {
+        KeptRecord kept = Kept("name" + std::to_string(i) + ".com", Today, "2027-01-01");
+        // Some records with no reply (read from the store), some with two (a referral).
+        if (i % 5 == 0) kept.replies.clear();
+        if (i % 3 == 0) kept.replies.push_back({{RecordSource::Protocol::Whois, "whois.registrar.example", 43, ""},
+                                                "Registrar reply " + std::to_string(i)});
+        group.push_back(kept);
+    }
+    group.push_back(Kept("twice.com", Today - Day, "2027-01-01", "First"));
+    group.push_back(Kept("twice.com", Today, "2028-01-01", "Second"));
+    std::vector<const KeptRecord*> records;
+    for (const KeptRecord& kept : group) records.push_back(&kept);
+
+    RecordStore store = RecordStore::Open(path_);
+    store.Keep(records);
+    // A clock set back: an older record kept later does not replace the newest.
+    store.Keep(Kept("twice.com", Today - 2 * Day, "2026-12-20", "Set back"));
+
+    for (int i = 0; i < 40; ++i) {
+        const auto history = store.History("name" + std::to_string(i) + ".com", true);
+        ASSERT_EQ(history.size(), 1u) << i;
+        ASSERT_EQ(history[0].replies.size(), group[i].replies.size()) << i;
+        for (std::size_t r = 0; r < history[0].replies.size(); ++r)
+            EXPECT_EQ(history[0].replies[r].bytes, group[i].replies[r].bytes) << i << " " << r;
+    }
+    EXPECT_EQ(store.History("twice.com").size(), 3u);
+    EXPECT_EQ(store.Latest("twice.com")->record.registrar->name, "Second");
+    const auto names = store.Expiring(36500, Today);
+    ASSERT_EQ(names.size(), 41u);
+    EXPECT_EQ(names.back().name, "twice.com");
+    EXPECT_EQ(names.back().expires, "2028-01-01");
+}
+
+// A store written by the first version is brought up to date on open and goes on as one made new.
+TEST_F(RecordStoreTest, AStoreOfTheFirstVersionIsBroughtUpToDate) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    const std::string first = std::string(SchemaScripts()[0]) +
+        "PRAGMA application_id=" + std::to_string(0x54765257) + "; PRAGMA user_version=1;"
+        "INSERT INTO records (id, name, query, asked_at, kind, verdict, registrar, expires)"
+        " VALUES (7, 'example.jp', 'example.jp', " + std::to_string(Today - Day) +
+        ", 'domain', 'registered', 'Old KK', '2026-12-31');"
+        "INSERT INTO replies (record_id, position, protocol, bytes) VALUES (7, 0, 'whois', 'Domain Name: example.jp');"
+        "INSERT INTO latest (name, record_id, expires) VALUES ('example.jp', 7, '2026-12-31');";
+    ASSERT_EQ(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    RecordStore store = RecordStore::Open(path_);
+    ASSERT_EQ(store.Expiring(30, Today).size(), 1u);
+    EXPECT_EQ(store.Latest("example.jp")->record.registrar->name, "Old KK");
+    EXPECT_EQ(store.History("example.jp", true)[0].replies[0].bytes, "Domain Name: example.jp");
+    // Older than the kept one: it stays the latest; newer: it takes its place.
+    store.Keep(Kept("example.jp", Today - 2 * Day, "2026-12-25", "Older KK"));
+    EXPECT_EQ(store.Expiring(30, Today)[0].registrar, "Old KK");
+    store.Keep(Kept("example.jp", Today, "2027-12-31", "New KK"));
+    EXPECT_TRUE(store.Expiring(30, Today).empty());
+    EXPECT_EQ(store.Latest("example.jp")->record.registrar->name, "New KK");
+    EXPECT_GT(store.Keep(Kept("other.jp", Today, "")), 7);
 }
 
 TEST_F(RecordStoreTest, RefusesFilesThatAreNotOursAndLeavesThemAsTheyAre) {
