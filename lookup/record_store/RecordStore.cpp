@@ -316,6 +316,17 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
         Execute(db, path, "PRAGMA journal_mode=WAL");
         Execute(db, path, "PRAGMA synchronous=NORMAL");
     }
+    // A store of an older form is brought up to date before it is read, where the file can be
+    // written, so that the reads need to know only the current form.
+    if (access == Access::ReadOnly &&
+        PragmaValue(db, path, "PRAGMA user_version") < CurrentSchemaVersion()) {
+        try {
+            Open(path, Access::ReadWrite);
+        } catch (const RecordStoreError&) {
+            Fail(path, "in an older form, and cannot be written to bring it up to date");
+        }
+        return Open(path, Access::ReadOnly);
+    }
     // The references between the tables are declared, not checked: the store writes each reply
     // and each latest entry with the id of the record it has just written, and deletes nothing;
     // a check would cost a lookup for every row.

@@ -56,9 +56,10 @@ class RecordStore {
 public:
     enum class Access { ReadWrite, ReadOnly };
 
-    // Opens the store at path. ReadWrite creates a missing file (its folder must exist) and
-    // brings an older store up to the current form. Raises RecordStoreError for a file that is
-    // not ours, damaged, from a newer version, or (ReadWrite) cannot be written.
+    // Opens the store at path. ReadWrite creates a missing file (its folder must exist). A store
+    // of an older form is brought up to the current one, either way. Raises RecordStoreError for
+    // a file that is not ours, damaged, from a newer version, or (ReadWrite, or an older form)
+    // cannot be written.
     static RecordStore Open(const std::string& path, Access access = Access::ReadWrite);
 
     RecordStore(RecordStore&& other) noexcept;

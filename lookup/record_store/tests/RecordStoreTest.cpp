@@ -185,6 +185,8 @@ TEST_F(RecordStoreTest, AStoreOfTheFirstVersionIsBroughtUpToDate) {
     ASSERT_EQ(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 
+    // A run that only reads (--expiring) finds it as well.
+    ASSERT_EQ(RecordStore::Open(path_, RecordStore::Access::ReadOnly).Expiring(30, Today).size(), 1u);
     RecordStore store = RecordStore::Open(path_);
     ASSERT_EQ(store.Expiring(30, Today).size(), 1u);
     EXPECT_EQ(store.Latest("example.jp")->record.registrar->name, "Old KK");
