@@ -43,14 +43,15 @@ TEST(WhoisQueryDualStack, AnIpv6OnlyServer) {
         {{"-h", "whois.v6.test"}, "ipv6"},
         {{"-6", "-h", "whois.dual.test"}, "both"},
     };
-    for (const Case& c : cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         std::vector<std::string> options = c.options;
         options.insert(options.end(), {"-p", port});
         SCOPED_TRACE(options[options.size() - 3]);
         ToolRun run = Ask(options, c.families);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "over IPv6\n");
-        EXPECT_EQ(server.WaitForQuery(server.ServedConnections() - 1), "example.com\r\n");
+        EXPECT_EQ(server.WaitForQuery(i), "example.com\r\n");
     }
 }
 
@@ -86,6 +87,8 @@ TEST(WhoisQueryDualStack, Ipv4AnswersWhileIpv6DropsTheAttempt) {
     ToolRun raced = Ask({"-h", "whois.dual.test", "-p", port, "--connect-timeout", "3000"}, "both");
     EXPECT_EQ(raced.exitCode, 0) << raced.err;
     EXPECT_EQ(raced.out, "over IPv4\n");
+    // The server counts a connection once it has closed it, which may come after the tool exits.
+    EXPECT_TRUE(server.WaitForServed(1));
     EXPECT_EQ(server.ServedConnections(), 1u);
 }
 

@@ -132,6 +132,7 @@ TEST_F(WhoisQueryRdap, RdapIsForcedOrForbiddenByOption) {
     forced.insert(forced.end(), {"--rdap", "example.com"});
     run = Run(forced);
     EXPECT_EQ(run.out, "Domain Name: example.com\nWHOIS Server: x\n");
+    EXPECT_TRUE(whois.WaitForServed(2));
     EXPECT_EQ(whois.ServedConnections(), 2u);
 }
 
