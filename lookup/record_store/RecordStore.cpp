@@ -388,8 +388,6 @@ void RecordStore::Migrate() {
         Fail(path_, "written by a newer version of this program (form " + std::to_string(version) +
                         "; this one knows up to " + std::to_string(current) + ")");
     if (version == current) return;
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        Fail(path_, "in an older form, and cannot be written to bring it up to date");
 
     // Each step in a transaction of its own, with its version, so that an interrupted upgrade
     // resumes where it stopped.
