@@ -39,7 +39,9 @@ struct Sizes {
 Sizes ChosenSizes() {
     const char* value = std::getenv("TOVREL_BENCH_NAMES");
     if (value != nullptr && std::strcmp(value, "small") == 0) return {200, 2000, 1, false};
-    return {10000, 100000, 7, true};
+    // Fifteen pairs: on a busy machine the median of seven pairs moved by a tenth between runs
+    // of the same build, as much as the target itself.
+    return {10000, 100000, 15, true};
 }
 
 // The name's record in every fleet registry's layout, with an expiry, so that every name reads
