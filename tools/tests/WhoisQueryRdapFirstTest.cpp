@@ -103,6 +103,14 @@ TEST_F(WhoisQueryRdapFirst, TheRecordComesFromRdapAndTheTextFromPort43) {
     EXPECT_NE(run.out.find(R"("sources":[{"protocol":"whois","server":"127.0.0.1")"), std::string::npos) << run.out;
     EXPECT_EQ(WhoisAsked(3), 3u);
     EXPECT_EQ(Asked("/rdap/domain/held.com"), 2u);
+
+    // A dry run plans what would be asked first: the RDAP record, or port 43 without a service.
+    run = Run({"--dry-run", "--output", "json", "held.com"});
+    EXPECT_EQ(run.out, "rdap: " + Url("/rdap/domain/held.com") + "\n");
+    run = Run({"--dry-run", "--output", "json", "unlisted.org"});
+    EXPECT_TRUE(run.out.starts_with("server: whois.publicinterestregistry.org\n")) << run.out;
+    EXPECT_EQ(Asked("/rdap/domain/held.com"), 2u);
+    EXPECT_EQ(WhoisAsked(3), 3u);
 }
 
 TEST_F(WhoisQueryRdapFirst, WhenRdapGivesNoAnswerPort43IsAskedAndVerboseSaysWhy) {
