@@ -18,6 +18,7 @@
 #include "RdapConformance.h"
 #include "RdapContact.h"
 #include "RdapJson.h"
+#include "RdapObjectClass.h"
 #include "RdapQuery.h"
 #include "RdapRecord.h"
 #include "RdapRecordReader.h"
@@ -126,8 +127,9 @@ void CheckRecord(const Json& document, const std::string& text) {
     for (ObjectKind kind : {ObjectKind::Domain, ObjectKind::Ip}) {
         Record record = RecordFromRdapTree(document, "https://r.example/domain/a.example", 200, kind);
         FUZZ_CHECK(record.name == "a.example");
-        FUZZ_CHECK((record.verdict == Verdict::Registered) == (document.is_object() &&
-                                                             rdapjson::Text(document, "objectClassName")));
+        // Read as the class it names, or as the class of the path asked.
+        FUZZ_CHECK((record.verdict == Verdict::Registered) ==
+                   !ObjectClassOf(document, "https://r.example/domain/a.example").name.empty());
         for (const auto& [field, evidence] : record.evidence) {
             FUZZ_CHECK(evidence.source == "https://r.example/domain/a.example");
             FUZZ_CHECK(Leads(document, evidence.line));
@@ -140,7 +142,9 @@ void CheckRecord(const Json& document, const std::string& text) {
                 FUZZ_CHECK(!field.empty());
     }
     Record missing = RecordFromRdap(text, "https://r.example/domain/a.example", 404, ObjectKind::Domain);
-    FUZZ_CHECK(missing.verdict == Verdict::Available && missing.evidence.empty());
+    FUZZ_CHECK(missing.verdict == Verdict::Available && missing.evidence.size() == 1);
+    FUZZ_CHECK(missing.evidence["verdict"].source == "https://r.example/domain/a.example" &&
+               missing.evidence["verdict"].line == "HTTP 404");
     (void)RegistrarRdapBase(text, "1");
 }
 
@@ -154,8 +158,8 @@ void CheckReading(const std::string& document) {
         FUZZ_CHECK(!ReadRdapError(document).isJson);
         if (error == "not JSON") FUZZ_CHECK(Json::parse(document, nullptr, false).is_discarded());
     }
-    bool isRecord = parsed && parsed->is_object() && parsed->contains("objectClassName") &&
-                    (*parsed)["objectClassName"].is_string();
+    // Without a path, a document that names no class is read by its members.
+    bool isRecord = parsed && !ObjectClassOf(*parsed, {}).name.empty();
     FUZZ_CHECK(reading.record.has_value() == isRecord);
     if (reading.record) {
         FUZZ_CHECK(reading.error.empty());

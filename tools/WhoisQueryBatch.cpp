@@ -66,6 +66,7 @@ NameResult LookUpName(const WhoisQueryOptions& options, const std::string& typed
     result.verdict = verdict.name;
     result.settled = verdict.settled;
     result.throttled = verdict.throttled;
+    result.retryAfter = verdict.retryAfter;
     const bool failed = answer.outcome != LookupOutcome::Answered &&
                         answer.outcome != LookupOutcome::Planned;
     PrintedAnswer printed = PrintAnswer(std::move(answer), options);

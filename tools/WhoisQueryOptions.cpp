@@ -315,5 +315,8 @@ LookupRequest LookupRequestFor(const WhoisQueryOptions& options, const std::stri
     request.rdapRegistrarIds = options.rdapRegistrarIds;
     request.rdapServicesFile = DefaultUserServicesFile();
     request.verbose = options.verbose;
+    // Where a record is what the user asked for, RDAP's structured answer goes first.
+    request.recordFirst = options.output == OutputForm::Json || options.output == OutputForm::Brief ||
+                          options.store.Used();
     return request;
 }

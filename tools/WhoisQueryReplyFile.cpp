@@ -7,6 +7,7 @@
 
 #include "AnswerRecord.h"
 #include "ByteStreams.h"
+#include "OutsideText.h"
 #include "QueryPlan.h"
 #include "RdapRecord.h"
 #include "TextOps.h"
@@ -48,8 +49,10 @@ LookupAnswer SavedAnswer(const std::string& name, const WhoisQueryOptions& optio
         answer.rdapNoMatch = !IsRdapRecord(text);
         RdapDocument document;
         document.url = url;
+        // A file has no path asked: a document that names no class is read by its members.
         RdapReading reading = ReadRdapRecord(text);
         document.text = reading.record ? reading.record->text : RdapErrorText(text);
+        if (reading.record) document.conformance = std::move(reading.record->conformance);
         document.json = std::move(text);
         answer.documents.push_back(std::move(document));
         asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url});
@@ -70,6 +73,13 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
     if (!ReadWhole(*options.replyFile, text)) return 1;
     std::vector<ServerContact> asked;
     LookupAnswer answer = SavedAnswer(name, options, std::move(text), asked);
+    // As for a document fetched, where it departs from RFC 9083 is told under --verbose.
+    if (options.verbose)
+        for (const RdapDocument& document : answer.documents)
+            for (const std::string& note : document.conformance)
+                (void)WriteWhole(STDERR_FILENO, MessageLine({LookupMessage::Encoding::Utf8,
+                                                             "rdap: " + OutsideText(document.url) +
+                                                                 " departs from RFC 9083: " + OutsideText(note)}));
     if (PrintsRecord(options.output)) answer.record = AnswerRecord(typed, answer, asked, options.charset);
     PrintedAnswer printed = PrintAnswer(std::move(answer), options);
     if (!PrintOutput(printed.out)) return 1;

@@ -112,8 +112,13 @@ RDAP
     (HTTPS and JSON). RDAP is used by default when the server table marks the
     name's registry as having no port-43 service ("-" or "web"), or when its
     port-43 server cannot be reached, provided IANA's RDAP bootstrap names a
-    service for the name. --rdap always uses RDAP; --no-rdap never does; with
-    -h the named server is asked and nothing else.
+    service for the name. Where the record is what is asked for (--output
+    json or brief, --remember, --changes), RDAP is asked first whenever a
+    service is known for the name, and port 43 when RDAP gives no answer (no
+    service, a failed connection, a status other than 404 and 429, a document
+    that cannot be read; --verbose says why); a 404 is "available" and a 429
+    "throttled". --rdap always uses RDAP; --no-rdap never does; with -h the
+    named server is asked and nothing else.
 
     NAME is then a domain name (in its ASCII form), an IPv4 or IPv6 address
     or CIDR block, or an AS number (AS2500); with --object, a name server or

@@ -3,10 +3,8 @@
 #include "RecordJson.h"
 
 NameVerdict VerdictOf(const LookupAnswer& answer) {
-    // RDAP's failure names the HTTP status it met.
-    const bool tooManyRequests = answer.protocol == ServerContact::Protocol::Rdap &&
-                                 answer.error.find(": HTTP 429") != std::string::npos;
-    const Verdict verdict = tooManyRequests ? Verdict::Throttled : answer.record.verdict;
+    const Verdict verdict = answer.record.verdict;
     const bool settled = verdict != Verdict::Unknown && verdict != Verdict::Throttled;
-    return {VerdictName(verdict), settled, verdict == Verdict::Throttled};
+    const bool throttled = verdict == Verdict::Throttled;
+    return {VerdictName(verdict), settled, throttled, throttled ? answer.retryAfter : std::nullopt};
 }

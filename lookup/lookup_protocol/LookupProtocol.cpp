@@ -1,13 +1,15 @@
 #include "LookupProtocol.h"
 
-LookupPlan PlanLookup(RdapUse use, bool serverGiven, WhoisService service) {
+LookupPlan PlanLookup(RdapUse use, bool serverGiven, WhoisService service, bool forRecord) {
     LookupPlan plan;
     if (use == RdapUse::Always) {
         plan.rdapFirst = true;
     } else if (use == RdapUse::Auto && !serverGiven) {
-        plan.rdapFirst = service != WhoisService::Port43;
-        plan.rdapInsteadOfMissingWhois = plan.rdapFirst;
+        const bool port43 = service == WhoisService::Port43;
+        plan.rdapFirst = !port43 || forRecord;
+        plan.rdapInsteadOfMissingWhois = !port43;
         plan.rdapAfterConnectFailure = !plan.rdapFirst;
+        plan.whoisAfterRdapFailure = port43 && forRecord;
     }
     return plan;
 }

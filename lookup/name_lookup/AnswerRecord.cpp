@@ -71,6 +71,13 @@ Record AnswerRecord(const std::string& query, const LookupAnswer& answer,
     std::optional<Record> read;
     if (answer.outcome == LookupOutcome::Answered)
         read = Chained(rdap ? RdapRecords(answer, kind) : WhoisRecords(answer, kind, charset));
+    // A registry that refused for query rate answered all the same: throttled, by its status.
+    if (rdap && answer.httpStatus == 429)
+        for (const ServerContact& contact : asked)
+            if (contact.protocol == ServerContact::Protocol::Rdap) {
+                read = RecordFromRdap({}, contact.url, 429, kind);
+                break;
+            }
 
     Record record = read ? std::move(*read) : Record{};
     if (!read) {

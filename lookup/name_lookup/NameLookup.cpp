@@ -106,16 +106,28 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
         return answer;
     }
     const LookupPlan protocol =
-        PlanLookup(request.rdap, request.host.has_value(), plan.choice.service);
+        PlanLookup(request.rdap, request.host.has_value(), plan.choice.service, request.recordFirst);
     if (protocol.rdapFirst) {
+        std::optional<std::string> noAnswer;
+        std::optional<std::string>* whoisBehind = protocol.whoisAfterRdapFailure ? &noAnswer : nullptr;
         if (request.dryRun) {
-            PlanOverRdap(plan.asciiName, request, services, answer);
+            PlanOverRdap(plan.asciiName, request, services, answer, whoisBehind);
         } else {
             LookUpOverRdap(plan.asciiName, request, services, answer,
                            protocol.rdapInsteadOfMissingWhois ? std::optional(plan.message)
-                                                              : std::nullopt);
+                                                              : std::nullopt,
+                           whoisBehind);
         }
-        return answer;
+        if (!noAnswer) return answer;
+        // RDAP gave no answer: port 43 is asked as it would have been without it.
+        if (request.verbose) report.Utf8("rdap: no answer (" + *noAnswer + "); asking WHOIS");
+        answer.protocol = ServerContact::Protocol::Whois;
+        answer.outcome = LookupOutcome::Failed;
+        answer.error.clear();
+        answer.documents.clear();
+        answer.rdapNoMatch = false;
+        answer.httpStatus = 0;
+        answer.retryAfter.reset();
     }
     if (!plan.query) {
         report.Fail(LookupOutcome::NoService, plan.message);

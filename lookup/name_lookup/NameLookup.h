@@ -1,8 +1,9 @@
 #pragma once
 
 // One lookup of one name, whole: the server from the table (or the one named), port 43 with its
-// referrals, RDAP when the registry has no port-43 service, when it is asked for, or when the
-// port-43 server cannot be reached. The command-line tool, the batch runner and any later front
+// referrals, RDAP when the registry has no port-43 service, when it is asked for, when the
+// port-43 server cannot be reached, or first when the record is wanted (port 43 then when RDAP
+// gives no answer). The command-line tool, the batch runner and any later front
 // end call this one function. It throws nothing for a failure of the lookup (a refused
 // connection, a server that is not known): the outcome and the messages tell it.
 //
@@ -63,6 +64,9 @@ struct LookupRequest {
     // for display, when the caller names one.
     bool readRecord = false;
     std::optional<std::string> charset;
+    // The record is what the user asked for, not the replies as text: RDAP is asked first when a
+    // service is known for the name, port 43 when RDAP gives no answer (LookupProtocol.h).
+    bool recordFirst = false;
 };
 
 // A message for standard error, in the order it arose.
@@ -102,6 +106,9 @@ struct LookupAnswer {
     std::vector<ServerReply> replies;   // WHOIS: the first server's reply, then each referral's
     std::vector<RdapDocument> documents;  // RDAP: the registry's record, then the registrar's
     bool rdapNoMatch = false;           // RDAP: the registry has no record for the name
+    long httpStatus = 0;                // RDAP: the registry's HTTP status; 0 when none came
+    // RDAP: the wait the registry's 429 asked for (Retry-After); nullopt when it did not say.
+    std::optional<std::chrono::seconds> retryAfter;
     std::string dryRunText;             // Planned: the plan, one "key: value" a line
     // Every message in order; the failure's own message (also in error) among them.
     std::vector<LookupMessage> messages;

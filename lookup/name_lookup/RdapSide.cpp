@@ -38,12 +38,16 @@ std::string Trimmed(const std::string& text) {
 }
 
 // What RDAP is asked about: the name's own kind, or the object the request names.
-std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& request, Report& report) {
+std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& request, Report& report,
+                                  std::optional<std::string>* noAnswer) {
     if (request.rdapObject.empty()) {
         if (std::optional<RdapQuery> query = ParseRdapQuery(name)) return query;
-        report.Fail(LookupOutcome::NoService,
-                    OutsideText(name) +
-                        " is not a domain name, address, block or AS number that RDAP can look up");
+        std::string problem =
+            OutsideText(name) + " is not a domain name, address, block or AS number that RDAP can look up";
+        if (noAnswer)
+            *noAnswer = std::move(problem);
+        else
+            report.Fail(LookupOutcome::NoService, std::move(problem));
         return std::nullopt;
     }
     // A handle keeps its case; a name server is asked in its ASCII form.
@@ -60,15 +64,19 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
 std::optional<std::string> RecordUrl(const std::string& name, const LookupRequest& request,
                                      const RdapSettings& settings,
                                      const std::optional<std::string>& whenNoService,
-                                     Report& report) {
+                                     Report& report, std::optional<std::string>* noAnswer) {
     if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(*whenNoService);
-    std::optional<RdapQuery> query = QueryFor(name, request, report);
+    std::optional<RdapQuery> query = QueryFor(name, request, report, noAnswer);
     if (!query) return std::nullopt;
     RdapService service = FindRdapService(*query, settings);
     for (const std::string& note : service.notes) report.Utf8("note: " + note);
     if (request.verbose)
         for (const std::string& detail : service.details) report.Utf8("rdap: " + detail);
     if (service.status == RdapService::Status::Found) return service.recordUrl;
+    if (noAnswer) {
+        *noAnswer = service.error;
+        return std::nullopt;
+    }
     if (whenNoService) report.Utf8(*whenNoService);
     const LookupOutcome outcome = service.status == RdapService::Status::NoService
                                       ? LookupOutcome::NoService
@@ -83,10 +91,12 @@ std::optional<std::string> RecordUrl(const std::string& name, const LookupReques
 }  // namespace
 
 void PlanOverRdap(const std::string& name, const LookupRequest& request,
-                  const LookupServices& services, LookupAnswer& answer) {
+                  const LookupServices& services, LookupAnswer& answer,
+                  std::optional<std::string>* noAnswer) {
     Report report(answer, services, LookupMessage::Encoding::Utf8);
     answer.protocol = ServerContact::Protocol::Rdap;
-    std::optional<std::string> url = RecordUrl(name, request, SettingsFrom(request), std::nullopt, report);
+    std::optional<std::string> url =
+        RecordUrl(name, request, SettingsFrom(request), std::nullopt, report, noAnswer);
     if (!url) return;
     answer.outcome = LookupOutcome::Planned;
     answer.dryRunText = "rdap: " + *url + "\n";
@@ -94,11 +104,12 @@ void PlanOverRdap(const std::string& name, const LookupRequest& request,
 
 void LookUpOverRdap(const std::string& name, const LookupRequest& request,
                     const LookupServices& services, LookupAnswer& answer,
-                    const std::optional<std::string>& whenNoService) {
+                    const std::optional<std::string>& whenNoService,
+                    std::optional<std::string>* noAnswer) {
     Report report(answer, services, LookupMessage::Encoding::Utf8);
     answer.protocol = ServerContact::Protocol::Rdap;
     RdapSettings settings = SettingsFrom(request);
-    std::optional<std::string> url = RecordUrl(name, request, settings, whenNoService, report);
+    std::optional<std::string> url = RecordUrl(name, request, settings, whenNoService, report, noAnswer);
     if (!url) return;
 
     // Each record's server is a server asked, the registrar's as much as the registry's.
@@ -126,7 +137,15 @@ void LookUpOverRdap(const std::string& name, const LookupRequest& request,
             for (const std::string& note : document.conformance)
                 report.Utf8("rdap: " + OutsideText(document.url) + " departs from RFC 9083: " + OutsideText(note));
     }
+    answer.httpStatus = lookup.httpStatus;
+    answer.retryAfter = lookup.retryAfter;
     if (lookup.outcome == RdapLookup::Outcome::Failed) {
+        // A 429 is the registry's answer (throttled); past the deadline nothing more is asked.
+        const bool timeLeft = !request.deadline || std::chrono::steady_clock::now() < *request.deadline;
+        if (noAnswer && lookup.httpStatus != 429 && timeLeft) {
+            *noAnswer = lookup.error;
+            return;
+        }
         report.Fail(LookupOutcome::Failed, lookup.error);
         return;
     }

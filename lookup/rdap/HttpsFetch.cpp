@@ -222,23 +222,28 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
     }
     lib.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
     response.reason = transfer.reason;
+    response.retryAfter = transfer.retryAfter;
     response.body = std::move(transfer.body);
     return response;
 }
 
 }  // namespace
 
-int RetryAfterSeconds(const std::string& value, long long now) {
-    if (value.empty()) return 1;
+std::optional<long long> RetryAfterDelay(const std::string& value, long long now) {
+    if (value.empty()) return std::nullopt;
     long long seconds = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-    if (error == std::errc() && end == value.data() + value.size())
-        return static_cast<int>(std::clamp<long long>(seconds, 0, LongestRetryWait));
+    if (error == std::errc() && end == value.data() + value.size()) return std::max(seconds, 0LL);
     std::string unloaded;
     const CurlLibrary* lib = LoadCurl(unloaded);
     time_t date = lib ? lib->getdate(value.c_str(), nullptr) : -1;
-    if (date == -1) return 1;
-    return static_cast<int>(std::clamp<long long>(date - now, 0, LongestRetryWait));
+    if (date == -1) return std::nullopt;
+    return std::max<long long>(date - now, 0);
+}
+
+int RetryAfterSeconds(const std::string& value, long long now) {
+    std::optional<long long> delay = RetryAfterDelay(value, now);
+    return delay ? static_cast<int>(std::min<long long>(*delay, LongestRetryWait)) : 1;
 }
 
 HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings) {

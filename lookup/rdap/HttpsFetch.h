@@ -45,6 +45,7 @@ struct HttpsResponse {
     long status = 0;
     std::string reason;       // the status line's text, e.g. "Not Found"
     std::string body;
+    std::string retryAfter;   // the last answer's Retry-After header as sent; empty: none
     std::string finalUrl;     // after redirects
     std::string serverAddress;  // the numeric address last connected to
     std::optional<AddressScope> startScope;  // the scope the fetch was judged by
@@ -58,3 +59,6 @@ HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings);
 // The wait asked by a Retry-After value (seconds or an HTTP date), from 0 to 10 seconds; 1 when the
 // value is missing or unreadable.
 int RetryAfterSeconds(const std::string& value, long long now);
+// The same unbounded (at least 0), for a caller that keeps its own limit; nullopt when the value
+// is missing or unreadable.
+std::optional<long long> RetryAfterDelay(const std::string& value, long long now);

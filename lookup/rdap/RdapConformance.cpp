@@ -1,6 +1,7 @@
 #include "RdapConformance.h"
 
 #include "RdapJson.h"
+#include "RdapObjectClass.h"
 
 namespace {
 
@@ -62,10 +63,14 @@ bool IsRfc3339DateTime(std::string_view text) {
            offset[3] == ':' && Digits(offset, 4, 2);
 }
 
-std::vector<std::string> ConformanceNotes(const nlohmann::json& document) {
+std::vector<std::string> ConformanceNotes(const nlohmann::json& document, std::string_view url) {
     std::vector<std::string> notes;
     if (!Member(document, "rdapConformance")) notes.push_back("no \"rdapConformance\" member");
-    if (!Text(document, "objectClassName")) notes.push_back("no \"objectClassName\" member");
+    if (!Text(document, "objectClassName")) {
+        const RdapObjectClass objectClass = ObjectClassOf(document, url);
+        notes.push_back("no \"objectClassName\" member" +
+                        (objectClass.note.empty() ? std::string() : "; " + objectClass.note));
+    }
     Walk(document, "", 0, notes);
     return notes;
 }

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-// One line per departure, naming the member by its JSON pointer.
-std::vector<std::string> ConformanceNotes(const nlohmann::json& document);
+// One line per departure, naming the member by its JSON pointer; a missing "objectClassName" with
+// the class the document is read as (RdapObjectClass.h), url being where it was asked.
+std::vector<std::string> ConformanceNotes(const nlohmann::json& document, std::string_view url = {});
 
 // Whether the text is an RFC 3339 date-time ("2026-08-13T04:00:00Z", "...T04:00:00.5+09:00").
 bool IsRfc3339DateTime(std::string_view text);

@@ -103,6 +103,7 @@ struct Fetched {
     std::string registrarIanaId;
     std::string finalUrl;
     std::optional<AddressScope> startScope;
+    std::string retryAfter;
     bool noMatch = false;
     std::string error;
 };
@@ -122,6 +123,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     fetched.finalUrl = response.finalUrl;
     fetched.startScope = response.startScope;
     fetched.document.httpStatus = response.status;
+    fetched.retryAfter = response.retryAfter;
     // The record is named by where it was read, after any redirect.
     if (!response.finalUrl.empty()) fetched.document.url = response.finalUrl;
     const std::string where = OutsideText(url) + ": ";
@@ -150,7 +152,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
         fetched.error = where + "the answer is " + notJson;
         return fetched;
     }
-    RdapReading reading = ReadRdapTree(*fetched.document.tree);
+    RdapReading reading = ReadRdapTree(*fetched.document.tree, url);
     if (!reading.record) {
         fetched.error = where + "the answer is " + reading.error;
         return fetched;
@@ -236,6 +238,12 @@ RdapLookup LookUpRdap(const std::string& recordUrl, const RdapSettings& settings
     RdapLookup lookup{RdapLookup::Outcome::Found, {}, {}, {}, 0, {}};
     Fetched registry = FetchRecord(recordUrl, settings);
     lookup.httpStatus = registry.document.httpStatus;
+    if (lookup.httpStatus == 429) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        if (std::optional<long long> delay = RetryAfterDelay(
+                registry.retryAfter, std::chrono::duration_cast<std::chrono::seconds>(now).count()))
+            lookup.retryAfter = std::chrono::seconds(*delay);
+    }
     if (!registry.error.empty()) {
         lookup.outcome = RdapLookup::Outcome::Failed;
         lookup.error = std::move(registry.error);

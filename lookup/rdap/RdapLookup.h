@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <functional>
@@ -64,6 +65,8 @@ struct RdapLookup {
     std::vector<std::string> notes;  // for standard error: a registrar hop that failed, ...
     std::string error;               // Failed: the message for the user, naming the URL
     long httpStatus = 0;             // the registry's answer; 0 when none came
+    // The registry's 429 asked to be left alone this long (its Retry-After); nullopt: it did not say.
+    std::optional<std::chrono::seconds> retryAfter = std::nullopt;
     // For standard error under --verbose: which way the registrar's record was found.
     std::vector<std::string> details = {};
 };

@@ -8,6 +8,7 @@
 
 #include "RdapConformance.h"
 #include "RdapContact.h"
+#include "RdapObjectClass.h"
 #include "RdapJson.h"
 #include "RdapRedaction.h"
 
@@ -70,9 +71,8 @@ std::optional<std::string> LinkHref(const Json& object, std::string_view rel) {
 
 class Renderer {
 public:
-    std::string Render(const Json& object) {
+    std::string Render(const Json& object, const std::string& objectClass) {
         redactions_ = ReadRedactions(object);
-        std::string objectClass = *Text(object, "objectClassName");
         if (objectClass == "domain") {
             out_.Field("Domain Name", Text(object, "ldhName"));
             std::optional<std::string> unicode = Text(object, "unicodeName");
@@ -306,20 +306,20 @@ std::string RegistrarIanaId(const Json& object) {
 
 }  // namespace
 
-RdapReading ReadRdapRecord(std::string_view json) {
+RdapReading ReadRdapRecord(std::string_view json, std::string_view url) {
     std::string error;
     std::optional<Json> document = ParseBoundedJson(json, &error);
     if (!document) return {std::nullopt, error};
-    return ReadRdapTree(*document);
+    return ReadRdapTree(*document, url);
 }
 
-RdapReading ReadRdapTree(const nlohmann::json& document) {
-    if (!document.is_object() || !Text(document, "objectClassName"))
-        return {std::nullopt, "not an RDAP record"};
+RdapReading ReadRdapTree(const nlohmann::json& document, std::string_view url) {
+    RdapObjectClass objectClass = ObjectClassOf(document, url);
+    if (objectClass.name.empty()) return {std::nullopt, "not an RDAP record"};
     RdapRecord record;
-    record.text = Renderer().Render(document);
-    record.objectClass = *Text(document, "objectClassName");
-    record.conformance = ConformanceNotes(document);
+    record.text = Renderer().Render(document, objectClass.name);
+    record.objectClass = std::move(objectClass.name);
+    record.conformance = ConformanceNotes(document, url);
     if (record.objectClass == "domain") {
         record.registrarUrl = RegistrarLink(document);
         record.domainName = Text(document, "ldhName").value_or("");

@@ -26,11 +26,12 @@ struct RdapReading {
     std::string error;  // then: an error of ParseBoundedJson or "not an RDAP record"
 };
 
-// Reads an answer's JSON: it must be an object that names its objectClassName. Never throws; any
+// Reads an answer's JSON: it must be an object of a class it names, or that the path of url (the
+// https:// URL it was asked at) or else its members show (RdapObjectClass.h). Never throws; any
 // JSON, however shaped, either renders or is refused.
-RdapReading ReadRdapRecord(std::string_view json);
+RdapReading ReadRdapRecord(std::string_view json, std::string_view url = {});
 // The same for a document already parsed (see ParseBoundedJson).
-RdapReading ReadRdapTree(const nlohmann::json& document);
+RdapReading ReadRdapTree(const nlohmann::json& document, std::string_view url = {});
 
 // The lines a server's error document gives (title, description, notices), for a "no match" or a
 // failure; empty when the body is not a JSON object or says nothing.

@@ -5,6 +5,7 @@
 #include "EppStatus.h"
 #include "RdapContact.h"
 #include "RdapJson.h"
+#include "RdapObjectClass.h"
 #include "RdapRedaction.h"
 #include "RdapConformance.h"
 #include "RecordTime.h"
@@ -44,9 +45,8 @@ public:
     Reader(const Json& document, std::string_view url, Record& record)
         : document_(document), url_(url), record_(record) {}
 
-    void Read() {
+    void Read(const std::string& objectClass) {
         redactions_ = ReadRedactions(document_);
-        const std::string objectClass = Text(document_, "objectClassName").value_or("");
         if (objectClass == "domain") Domain();
         else if (objectClass == "ip network") Network();
         else if (objectClass == "autnum") Autnum();
@@ -59,7 +59,7 @@ public:
                 Entity(entities[i], "/entities/" + std::to_string(i), 1);
         }
         RedactedWithoutContact();
-        for (std::string& note : ConformanceNotes(document_))
+        for (std::string& note : ConformanceNotes(document_, url_))
             record_.notes.push_back(std::string(url_) + ": " + note);
     }
 
@@ -331,6 +331,9 @@ Record RecordFromRdapTree(const nlohmann::json& document, std::string_view url, 
         if (std::string words = isJson ? OneLine(ServerWords(document)) : ""; !words.empty())
             status += ": " + words;
         record.verdictLine = status;
+        // The registry's own status is what decided: the URL asked and the status stand as evidence.
+        if (httpStatus == 404 || httpStatus == 429)
+            record.evidence["verdict"] = {std::string(url), "HTTP " + std::to_string(httpStatus)};
         if (httpStatus == 404) {
             record.verdict = kind == ObjectKind::Domain ? Verdict::Available : Verdict::Unknown;
         } else if (httpStatus == 429) {
@@ -341,7 +344,8 @@ Record RecordFromRdapTree(const nlohmann::json& document, std::string_view url, 
         }
         return record;
     }
-    if (!isJson || !document.is_object() || !Text(document, "objectClassName")) {
+    const RdapObjectClass objectClass = isJson ? ObjectClassOf(document, url) : RdapObjectClass{};
+    if (objectClass.name.empty()) {
         record.verdict = Verdict::Unknown;
         record.verdictLine = status;
         record.error = !isJson ? "the answer is not JSON" : "the answer is not an RDAP record";
@@ -349,7 +353,7 @@ Record RecordFromRdapTree(const nlohmann::json& document, std::string_view url, 
     }
     record.verdict = Verdict::Registered;
     record.verdictLine = status;
-    Reader(document, url, record).Read();
+    Reader(document, url, record).Read(objectClass.name);
     return record;
 }
 

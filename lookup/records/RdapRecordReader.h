@@ -10,8 +10,9 @@
 
 // The record of the document fetched from url with this HTTP status. 200: the object's record;
 // 404: "available" for a domain, "unknown" for anything else, the server's words in verdictLine;
-// 429: "throttled"; any other status, or a 200 whose body is no RDAP object: "unknown" with the
-// reason in error. Fills name (the name the URL asks), kind, verdict, verdictLine, error, the
+// 429: "throttled" (both with the evidence "verdict": the URL and the status); any other status,
+// or a 200 whose body is no RDAP object: "unknown" with the reason in error. A document without
+// "objectClassName" is read as the class of url's path, else of its members (RdapObjectClass.h). Fills name (the name the URL asks), kind, verdict, verdictLine, error, the
 // facts, evidence and notes (where the document departs from RFC 9083); the caller fills query
 // and sources. Never throws.
 Record RecordFromRdap(std::string_view json, std::string_view url, int httpStatus, ObjectKind kind);

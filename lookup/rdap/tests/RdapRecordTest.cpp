@@ -126,7 +126,8 @@ TEST(ReadRdapRecord, RefusesWhatIsNotJsonOrNotRdap) {
         {R"({"objectClassName": "domain")", "not JSON"},
         {"[1, 2]", "not an RDAP record"},
         {R"("domain")", "not an RDAP record"},
-        {R"({"ldhName": "example.com"})", "not an RDAP record"},
+        {R"({"handle": "H-1", "port43": "whois.example"})", "not an RDAP record"},
+        {R"({"errorCode": 400, "ldhName": "example.com"})", "not an RDAP record"},
         {R"({"objectClassName": 7})", "not an RDAP record"},
     };
     for (const Case& c : cases) {
@@ -135,6 +136,55 @@ TEST(ReadRdapRecord, RefusesWhatIsNotJsonOrNotRdap) {
         EXPECT_FALSE(reading.record);
         EXPECT_EQ(reading.error, c.error);
     }
+}
+
+TEST(ReadRdapRecord, ReadsADocumentWithoutItsClassByThePathAskedOrElseByItsMembers) {
+    struct Case {
+        const char* document;
+        const char* url;
+        const char* objectClass;
+        const char* text;
+        const char* note;
+    } cases[] = {
+        {R"({"rdapConformance": [], "ldhName": "example.com"})", "https://rdap.example/domain/example.com",
+         "domain", "Domain Name: example.com\n", "read as a domain, the class of the path asked"},
+        // The path outranks the members: a network asked for is a network.
+        {R"({"rdapConformance": [], "handle": "NET-1", "ldhName": "odd"})", "https://rdap.example/ip/192.0.2.0/24",
+         "ip network", "Handle: NET-1\n", "read as an ip network, the class of the path asked"},
+        {R"({"rdapConformance": [], "handle": "AS1", "startAutnum": 1})", "https://rdap.example/autnum/1?x=/domain/",
+         "autnum", "Handle: AS1\nStart Autnum: 1\n", "read as an autnum, the class of the path asked"},
+        {R"({"rdapConformance": [], "ldhName": "ns1.example.com"})", "https://rdap.example/nameserver/ns1.example.com",
+         "nameserver", "Name Server: ns1.example.com\n", "read as a nameserver, the class of the path asked"},
+        {R"({"rdapConformance": [], "handle": "E-1"})", "https://rdap.example/entity/E-1", "entity", "Entity Handle: E-1\n",
+         "read as an entity, the class of the path asked"},
+        // No path known (a saved file): the members tell.
+        {R"({"rdapConformance": [], "ldhName": "example.com"})", "saved/domain/x.json", "domain",
+         "Domain Name: example.com\n", "read as a domain by its members"},
+        {R"({"rdapConformance": [], "startAddress": "192.0.2.0", "endAddress": "192.0.2.255"})", "", "ip network",
+         "Start Address: 192.0.2.0\nEnd Address: 192.0.2.255\n", "read as an ip network by its members"},
+        {R"({"rdapConformance": [], "ldhName": "ns1.example.com", "ipAddresses": {"v4": ["192.0.2.1"]}})", "",
+         "nameserver", nullptr, "read as a nameserver by its members"},
+        {R"({"rdapConformance": [], "handle": "E-1", "roles": ["registrant"]})", "", "entity", nullptr,
+         "read as an entity by its members"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        RdapReading reading = ReadRdapRecord(c.document, c.url);
+        ASSERT_TRUE(reading.record) << reading.error;
+        EXPECT_EQ(reading.record->objectClass, c.objectClass);
+        if (c.text) EXPECT_EQ(reading.record->text, c.text);
+        EXPECT_EQ(reading.record->conformance,
+                  std::vector<std::string>{std::string("no \"objectClassName\" member; ") + c.note});
+    }
+    // Neither the path nor the members tell, or the document is a server's error.
+    EXPECT_FALSE(ReadRdapRecord(R"({"handle": "X"})", "https://rdap.example/help").record);
+    EXPECT_FALSE(ReadRdapRecord(R"({"errorCode": 404, "title": "Not Found"})",
+                                "https://rdap.example/domain/example.com").record);
+    // A class the document names stands, whatever the path.
+    RdapReading named = ReadRdapRecord(R"({"objectClassName": "entity", "handle": "E-2"})",
+                                       "https://rdap.example/domain/example.com");
+    ASSERT_TRUE(named.record);
+    EXPECT_EQ(named.record->objectClass, "entity");
 }
 
 TEST(ReadRdapRecord, SkipsMembersOfTheWrongShapeAndStopsAtDeepNesting) {

@@ -169,8 +169,33 @@ TEST(RecordFromRdap, GivesTheVerdictTheHttpStatusDecides) {
         EXPECT_EQ(record.error, c.error);
         EXPECT_EQ(record.name, "example.com");
         EXPECT_FALSE(record.domain);
-        EXPECT_TRUE(record.evidence.empty());
+        // The registry's status decided a 404 or a 429: the URL and the status are its evidence.
+        if (c.status == 404 || c.status == 429) {
+            ASSERT_EQ(record.evidence.size(), 1u);
+            EXPECT_EQ(record.evidence["verdict"].source, Url);
+            EXPECT_EQ(record.evidence["verdict"].line, "HTTP " + std::to_string(c.status));
+        } else {
+            EXPECT_TRUE(record.evidence.empty());
+        }
     }
+}
+
+TEST(RecordFromRdap, ReadsADocumentWithoutItsClassAsTheClassOfThePathAsked) {
+    const std::string url = "https://rdap.example/ip/192.0.2.0/24";
+    Record record = RecordFromRdap(R"({"rdapConformance": ["rdap_level_0"], "handle": "NET-1",
+        "startAddress": "192.0.2.0", "endAddress": "192.0.2.255", "country": "JP"})", url, 200, ObjectKind::Ip);
+    EXPECT_EQ(record.verdict, Verdict::Registered);
+    ASSERT_TRUE(record.network);
+    EXPECT_EQ(record.network->handle, "NET-1");
+    EXPECT_EQ(record.evidence.at("network.country").line, "/country");
+    EXPECT_EQ(record.notes, (std::vector<std::string>{
+        url + ": no \"objectClassName\" member; read as an ip network, the class of the path asked"}));
+    // A saved file has no path: its members tell.
+    record = RecordFromRdap(R"({"ldhName": "example.com", "rdapConformance": []})", "saved.json", 200,
+                            ObjectKind::Domain);
+    EXPECT_EQ(record.verdict, Verdict::Registered);
+    ASSERT_TRUE(record.domain);
+    EXPECT_EQ(record.domain->name, "example.com");
 }
 
 TEST(RecordFromRdap, ReadsJsContactCardsAndNotesWhatDepartsFromTheStandard) {
