@@ -1,6 +1,7 @@
 #include "VerdictPhrases.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -115,6 +116,8 @@ public:
             endIds_.insert(endIds_.end(), ends[n].begin(), ends[n].end());
             nodes_[n].endCount = std::uint32_t(ends[n].size());
         }
+        rootStep_.fill(0);
+        for (const auto& [c, child] : edges[0]) rootStep_[c] = child;
     }
 
     // Calls hit(pattern, start, end) for every piece found in text.
@@ -152,6 +155,7 @@ private:
     };
 
     int Step(int node, unsigned char c) const {
+        if (node == 0) return rootStep_[c];
         const Node& n = nodes_[std::size_t(node)];
         const auto begin = edgeBytes_.begin() + n.firstEdge, end = begin + n.edgeCount;
         const auto it = std::lower_bound(begin, end, c);
@@ -163,6 +167,7 @@ private:
     std::vector<unsigned char> edgeBytes_;
     std::vector<int> edgeTargets_;
     std::vector<int> endIds_;
+    std::array<int, 256> rootStep_{};  // most bytes of a line leave the root at once
 };
 
 const Automaton& TheAutomaton() {
