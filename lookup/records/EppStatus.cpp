@@ -1,5 +1,6 @@
 #include "EppStatus.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -185,11 +186,14 @@ std::string LowerCollapsed(std::string_view s) {
 // (its date, if it holds one, kept in date), a final full stop.
 std::string_view Cleaned(std::string_view s, DateOrder order, std::string* date) {
     s = Trimmed(s);
-    for (std::string_view scheme : {"http://", "https://"}) {
-        std::size_t at = s.find(scheme);
-        if (at == std::string_view::npos) continue;
-        s = Trimmed(s.substr(0, at));
-        while (!s.empty() && (s.back() == '(' || s.back() == '-')) s = Trimmed(s.substr(0, s.size() - 1));
+    {
+        std::string lower(s);
+        for (char& c : lower) c = Lower(c);
+        const std::size_t at = std::min(lower.find("http://"), lower.find("https://"));
+        if (at != std::string::npos) {
+            s = Trimmed(s.substr(0, at));
+            while (!s.empty() && (s.back() == '(' || s.back() == '-')) s = Trimmed(s.substr(0, s.size() - 1));
+        }
     }
     if (std::size_t remark = s.find(" - "); remark != std::string_view::npos) s = Trimmed(s.substr(0, remark));
     if (s.size() >= 2 && s.substr(s.size() - 2) == " -") s = Trimmed(s.substr(0, s.size() - 2));

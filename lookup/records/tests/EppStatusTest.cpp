@@ -54,6 +54,8 @@ const NormalCase kNormalCases[] = {
     {"RDAP words", "client transfer prohibited", "clientTransferProhibited", ""},
     {"upper case, hyphens", "CLIENT-TRANSFER-PROHIBITED", "clientTransferProhibited", ""},
     {"ICANN layout with its URL", "clientTransferProhibited https://icann.org/epp#clientTransferProhibited", "clientTransferProhibited", ""},
+    {"URL in capitals", "clientHold HTTPS://ICANN.ORG/epp#clientHold", "clientHold", ""},
+    {"prose with a URL after it", "Registered until expiry date. https://example.net/x", "registered", ""},
     {"two blanks before the URL", "clientTransferProhibited  https://icann.org/epp#clientTransferProhibited", "clientTransferProhibited", ""},
     {"URL in parentheses", "clientUpdateProhibited (https://www.icann.org/epp#clientUpdateProhibited)", "clientUpdateProhibited", ""},
     {"CoCCA lock remark twice", "serverUpdateProhibited (Secured by CoCCA Premium Registry Lock) https://icann.org/epp#serverUpdateProhibited (Secured by CoCCA Premium Registry Lock)", "serverUpdateProhibited", ""},
