@@ -1,5 +1,7 @@
 #include "VerdictPhrases.h"
 
+#include "VocabularyTables.h"
+
 #include <optional>
 #include <string>
 
@@ -95,6 +97,28 @@ TEST(MatchVerdictPhrase, KnowsEverySheetsTextAndNothingElse) {
             EXPECT_EQ(match->kind, *c.kind) << c.registry << ": " << c.line;
             EXPECT_FALSE(match->source.empty());
             EXPECT_GT(match->sourceLine, 0u);
+        }
+    }
+}
+
+// Every row of the table, written as its registry writes it, is found with its kind, and so is it
+// in a comment line.
+TEST(MatchVerdictPhrase, FindsEveryRowOfTheTable) {
+    for (const auto& row : vocabulary::VerdictPhraseRows()) {
+        std::string line(row.written);
+        if (std::size_t at = line.find("{name}"); at != std::string::npos) line.replace(at, 6, "Example.COM");
+        for (const std::string& written : {line, "% " + line, "  " + line + "  "}) {
+            const auto match = MatchVerdictPhrase(written, "example.com");
+            ASSERT_TRUE(match) << row.sourceLine << ": " << written;
+            EXPECT_EQ(int(match->kind), int(row.kind)) << row.sourceLine << ": " << written;
+        }
+        if (row.written.find("{name}") != std::string_view::npos) {
+            EXPECT_TRUE(MatchVerdictPhrase(line, "")) << row.sourceLine << ": any name with a dot";
+            // Another name is no match for this row (a shorter phrase without {name} may still be one).
+            if (row.match != vocabulary::PhraseMatch::Start || row.normalized.find("{name}") + 6 < row.normalized.size()) {
+                const auto other = MatchVerdictPhrase(line, "other.net");
+                EXPECT_TRUE(!other || other->sourceLine != row.sourceLine) << row.sourceLine << ": another name";
+            }
         }
     }
 }
