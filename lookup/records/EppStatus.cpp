@@ -216,7 +216,7 @@ std::string WordOf(std::string_view cleaned) {
     if (std::string known = words.Known(cleaned); !known.empty()) return known;
     // "inactive/dnsHold", "pendingDelete/redemptionPeriod": a group and its reason, each in its form.
     if (std::size_t slash = cleaned.find('/'); slash != std::string_view::npos && slash > 0 && slash + 1 < cleaned.size() &&
-                                                cleaned.find(' ') == std::string_view::npos) {
+                                                std::none_of(cleaned.begin(), cleaned.end(), IsSpace)) {
         return WordOf(cleaned.substr(0, slash)) + "/" + WordOf(cleaned.substr(slash + 1));
     }
     return LowerCollapsed(cleaned);
