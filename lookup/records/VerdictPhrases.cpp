@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <span>
 
 #include "VocabularyTables.h"
 
@@ -203,6 +202,9 @@ bool NameAndTail(std::string_view line, std::size_t at, const Pattern& p, std::s
     }
     if (asked.empty() && !IsNameWord(rest.substr(0, nameLength))) return false;
     const std::string_view after = rest.substr(nameLength);
+    // "example.com" is not the start of "example.com.au".
+    auto nameByte = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    if (!after.empty() && nameByte(after.front()) && (p.tail.empty() || !nameByte(p.tail.front()))) return false;
     if (p.row->match == PhraseMatch::Line) return after == p.tail;
     return after.substr(0, p.tail.size()) == p.tail;
 }

@@ -32,6 +32,8 @@ const PhraseCase kCases[] = {
     {"educause", "NO MATCH: no-such-name.edu", "no-such-name.edu", A},
     {"educause, asked in upper case", "NO MATCH: no-such-name.edu", "NO-SUCH-NAME.EDU.", A},
     {"educause, another name", "NO MATCH: other.edu", "no-such-name.edu", std::nullopt},
+    {"educause, a longer name", "NO MATCH: no-such-name.edu.au", "no-such-name.edu", std::nullopt},
+    {"hostmaster-ua, a longer name", "% No entries found for no-such-name.com.ua", "no-such-name.com", A},
     {"gtld .ac", "Domain not found.", "", A},
     {"gtld .name", " No match for \"NO-SUCH-NAME.NAME\".", "no-such-name.name", A},
     {"gtld .name reserved", "Not available for registration.", "", R},
