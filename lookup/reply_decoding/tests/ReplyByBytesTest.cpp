@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CharsetDecoding.h"
 #include "ExpectedCharsets.h"
 #include "Readings.h"
 
@@ -144,6 +147,48 @@ TEST(ExpectedServerCharset, DoubtsBeforeTheServerTable) {
     }
     EXPECT_FALSE(ExpectedServerCharset("whois.internic.net").has_value());
     EXPECT_FALSE(ExpectedServerCharset("127.0.0.1").has_value());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::vector<std::string>> DataLines(const std::string& file) {
+    std::ifstream in(std::string(TOVREL_REPLY_DECODING_DATA) + "/" + file);
+    EXPECT_TRUE(in.is_open()) << file;
+    std::vector<std::vector<std::string>> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields;
+        std::stringstream fieldsIn(line);
+        for (std::string field; std::getline(fieldsIn, field, '\t');) fields.push_back(field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+// Every line of the two tables is read, and names a set iconv knows.
+TEST(CharsetTables, EveryLineIsInForce) {
+    const auto doubts = DataLines("whois-charsets-in-doubt.tsv");
+    EXPECT_FALSE(doubts.empty());
+    for (const auto& fields : doubts) {
+        ASSERT_EQ(fields.size(), 3u);
+        SCOPED_TRACE(fields[0]);
+        EXPECT_TRUE(IsKnownCharset(fields[1]));
+        EXPECT_TRUE(IsKnownCharset(fields[2]));
+        const std::optional<ExpectedCharset> expected = ExpectedServerCharset(fields[0]);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(expected->sent, fields[1]);
+        EXPECT_EQ(expected->otherwise, fields[2]);
+    }
+    const auto declarations = DataLines("reply-charset-declarations.tsv");
+    EXPECT_FALSE(declarations.empty());
+    for (const auto& fields : declarations) {
+        ASSERT_EQ(fields.size(), 2u);
+        SCOPED_TRACE(fields[1]);
+        EXPECT_TRUE(IsKnownCharset(fields[0]));
+        EXPECT_EQ(DeclaredCharset("Domain: example\n" + fields[1] + "\n"), fields[0]);
+    }
 }
 
 }  // namespace
