@@ -8,6 +8,7 @@
 #include "ReplyDisplay.h"
 #include "SearchTextQuery.h"
 #include "TextOps.h"
+#include "WhoisServerChoice.h"
 
 namespace {
 
@@ -33,13 +34,19 @@ constexpr std::size_t MaxReplyBytesPerMemoCharacter = 8;
 }  // namespace
 
 std::string ChooseWhoisHost(const std::string& searchText, const std::string& currentHost) {
-    std::string host = currentHost;
     // The length test counts bytes, the endings count characters.
-    if (searchText.size() <= 3) return host;
+    if (searchText.size() <= 3) return currentHost;
     const std::string upper = UpperCaseText(searchText);
+    const char* host = nullptr;
     for (const Ending& ending : Endings)
         if (LastChars(upper, ending.chars) == ending.letters) host = ending.host;
-    return host;
+    if (host != nullptr) return host;
+    // Any other ending would go to the previous lookup's registry, which answers that a
+    // registered name is free: the tool's table names the right one. Its fallback to IANA is
+    // no registry's answer, so a name it does not list keeps the host as before.
+    const WhoisServerChoice choice = ChooseWhoisServer(searchText);
+    if (choice.service == WhoisService::Port43 && choice.kind != "iana") return choice.host;
+    return currentHost;
 }
 
 void RunLookup(LookupWindow& window) {

@@ -5,8 +5,10 @@
 #include "LookupWindow.h"
 #include "WhoisHosts.h"
 
-// The server for a search text by its ending (JP, ORG, COM, NET, EDU, any case), or
-// currentHost when the text is 3 bytes or shorter or no ending matches.
+// The server for a search text (its ASCII form) by its ending (JP, ORG, COM, NET, EDU, any
+// case); for any other text the port-43 server the tool's table gives for it (a domain ending,
+// an address, an AS number). currentHost when the text is 3 bytes or shorter, or neither an
+// ending nor the table names a server.
 std::string ChooseWhoisHost(const std::string& searchText, const std::string& currentHost);
 
 // The "Whois" button: tidy the boxes, choose the server, query it, show the reply as the display

@@ -1,6 +1,7 @@
-// The display decision on any reply, asked of any kind of server, with or without a charset:
-// it never fails, UTF-8 output is always valid, and every line of printable ASCII in the reply
-// (before a first ESC, past which JIS may read it as kanji) is shown unchanged and in order.
+// The display decision on any reply, asked of any kind of server, with or without a charset, and
+// tovrel-whois-query's reading by the bytes (ReplyByBytes.h) likewise: neither fails, UTF-8
+// output is always valid, and every line of printable ASCII in the reply (before a first ESC,
+// past which JIS may read it as kanji) is shown unchanged and in order.
 // The plain UTF-8 count that checks long replies agrees with the scored reading.
 //
 // Input: one byte choosing the server, one choosing the charset (0: none), then the reply.
@@ -14,14 +15,16 @@
 
 #include "FuzzCheck.h"
 #include "Readings.h"
+#include "ReplyByBytes.h"
 #include "ReplyDisplay.h"
 #include "TextOps.h"
 
 namespace {
 
-// A server of unknown set, then servers of each fixed set.
-constexpr const char* Hosts[] = {"127.0.0.1", "whois.jprs.jp", "whois.nic.ad.jp",
-                                 "WHOIS.Registro.BR.", "whois.registro.br", "whois.kg"};
+// A server of unknown set, then servers of each fixed set, then servers whose set is in doubt.
+constexpr const char* Hosts[] = {"127.0.0.1",         "whois.jprs.jp", "whois.nic.ad.jp",
+                                 "WHOIS.Registro.BR.", "whois.registro.br", "whois.kg",
+                                 "whois.ripe.net",    "whois.dns.pt",  "whois.nic.tr"};
 // Sets that keep ASCII as it is, so that the ASCII lines still hold.
 constexpr const char* Charsets[] = {"UTF-8", "ISO-8859-1", "CP1251", "EUC-JP", "CP932", "KOI8-R"};
 
@@ -77,12 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scored.complete)
         FUZZ_CHECK(scored.malformedBytes == counted.malformedBytes && scored.wellFormed == counted.wellFormed);
 
-    const DisplayReply shown = DecodeReplyForDisplay(reply, host, charset);
-    if (shown.isUtf8)
-        FUZZ_CHECK(IsUtf8WithNonAscii(shown.text) || CountBytesIn(shown.text, 0x80, 0xFF) == 0);
-    CheckAsciiLinesKept(reply, shown.text);
-    // A reply of ASCII alone, with no escape, is shown byte for byte.
-    if (CountBytesIn(reply, 0x80, 0xFF) == 0 && reply.find('\x1b') == std::string::npos)
-        FUZZ_CHECK(shown.text == reply);
+    for (const DisplayReply& shown :
+         {DecodeReplyForDisplay(reply, host, charset), DecodeReplyByBytes(reply, host, charset)}) {
+        if (shown.isUtf8)
+            FUZZ_CHECK(IsUtf8WithNonAscii(shown.text) || CountBytesIn(shown.text, 0x80, 0xFF) == 0);
+        CheckAsciiLinesKept(reply, shown.text);
+        // A reply of ASCII alone, with no escape, is shown byte for byte.
+        if (CountBytesIn(reply, 0x80, 0xFF) == 0 && reply.find('\x1b') == std::string::npos)
+            FUZZ_CHECK(shown.text == reply);
+    }
     return 0;
 }

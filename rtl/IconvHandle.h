@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // What a conversion writes in place of bytes that iconv refused (invalid, or cut short at the
 // end), and how many input bytes, at least one, it stands for.
@@ -36,6 +39,8 @@ public:
     // which makes the result nullopt. Only for a Valid() handle.
     template <class Substitute>
     std::optional<std::string> Convert(std::string_view text, Substitute substitute) const {
+        // A kept converter starts each text in its initial state, whatever the last one left.
+        ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
         // Japanese text grows by half from two bytes to three in UTF-8; the buffer doubles when
         // that is not enough.
         std::string result(text.size() + text.size() / 2 + 16, '\0');
@@ -77,12 +82,23 @@ private:
     iconv_t handle_;
 };
 
+// The converter from one set into another for this thread, opened at its first use and kept
+// until the thread ends: opening one costs more than converting most replies, and a descriptor
+// may not be used by two threads at once. A pair iconv does not know is kept too, not Valid().
+// The sets come from the program's tables, the user's options and the locale, so few are kept.
+inline const IconvHandle& ThreadIconv(const std::string& to, const std::string& from) {
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<IconvHandle>> kept;
+    std::unique_ptr<IconvHandle>& handle = kept[{to, from}];
+    if (!handle) handle = std::make_unique<IconvHandle>(to, from);
+    return *handle;
+}
+
 // text converted from one set into another, for a set iconv may not know: then ASCII bytes stay
 // and every other byte is handled as one that iconv refused. substitute never gives up here.
 template <class Substitute>
 std::string ConvertKeepingAscii(const std::string& to, const std::string& from,
                                 std::string_view text, Substitute substitute) {
-    const IconvHandle handle(to, from);
+    const IconvHandle& handle = ThreadIconv(to, from);
     if (handle.Valid()) return *handle.Convert(text, substitute);
     std::string result;
     result.reserve(text.size());

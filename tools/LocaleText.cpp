@@ -37,8 +37,9 @@ std::size_t RejectedUtf8Length(const char* at, std::size_t left) {
 }
 
 std::string Replacement(const char* codeset) {
-    IconvHandle converter(codeset, "UTF-8");
+    const IconvHandle& converter = ThreadIconv(codeset, "UTF-8");
     if (!converter.Valid()) return "?";
+    ::iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
     char replacement[] = "\xEF\xBF\xBD";  // U+FFFD
     char* in = replacement;
     std::size_t inLeft = 3;

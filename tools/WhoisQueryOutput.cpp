@@ -11,6 +11,7 @@
 #include "LocaleText.h"
 #include "RecordBrief.h"
 #include "RecordJson.h"
+#include "ReplyByBytes.h"
 #include "ReplyDisplay.h"
 #include "TerminalSafeText.h"
 #include "WhoisQueryUsage.h"
@@ -19,11 +20,14 @@ PrintedReply Printed(std::string reply, OutputForm output, std::string_view host
                      const std::optional<std::string>& charset) {
     if (output == OutputForm::Raw) return {std::move(reply), {}};
     if (output == OutputForm::Json) output = OutputForm::Locale;
-    DisplayReply display = DecodeReplyForDisplay(
-        std::move(reply), host,
-        charset ? std::optional<std::string_view>(*charset) : std::nullopt);
-    if (output == OutputForm::ShiftJis)
+    const std::optional<std::string_view> named =
+        charset ? std::optional<std::string_view>(*charset) : std::nullopt;
+    // The sjis form is the window's text area's bytes; the others read the reply by its bytes.
+    if (output == OutputForm::ShiftJis) {
+        DisplayReply display = DecodeReplyForDisplay(std::move(reply), host, named);
         return {std::move(display.text), display.isUtf8 ? "UTF-8" : "SHIFT_JIS"};
+    }
+    DisplayReply display = DecodeReplyByBytes(std::move(reply), host, named);
     std::string text = display.isUtf8
                            ? Utf8ToLocale(std::move(display.text), StandardOutputIsTerminal())
                            : ShiftJisToLocale(display.text);

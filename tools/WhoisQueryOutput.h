@@ -10,7 +10,7 @@
 
 // How a reply is printed.
 enum class OutputForm {
-    Locale,    // as the window shows it, in the locale's character set
+    Locale,    // read by its bytes (ReplyByBytes.h), in the locale's character set
     ShiftJis,  // the bytes the window's text area receives
     Raw,       // exactly as received: the reply's bytes, an RDAP answer's JSON
     Json,      // the record (RecordJson.h), one line a name
@@ -22,8 +22,9 @@ struct PrintedReply {
     std::string codeset;  // the character set of text (empty in the raw form)
 };
 
-// The reply as it is printed in that form, read as the window reads it from host, or in charset
-// when one is given (ReplyDisplay.h).
+// The reply as it is printed in that form: read by its bytes with host's set as a prior
+// (ReplyByBytes.h), in the sjis form as the window reads it from host (ReplyDisplay.h), or in
+// charset when one is given.
 PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
                      const std::optional<std::string>& charset);
 

@@ -214,12 +214,15 @@ OPTIONS
         A PEM file of certificates trusted for RDAP besides the system's own:
         a regular file of at most 1 MiB.
     --output locale|sjis|raw|json|brief
-        locale (the default): the reply as the window shows it, in the
-        character set of the current locale. The reply is read as the window
-        reads it: in the character set of a server known to answer in one,
-        else as JIS, EUC-JP, Shift_JIS or UTF-8, whichever its bytes and
-        characters fit best. Bytes that cannot be decoded become U+FFFD, or "?"
-        where the locale's character set lacks it.
+        locale (the default): the reply in the character set of the current
+        locale. The reply is read by its bytes: ISO-2022-JP escapes mean JIS;
+        text that is not UTF-8 but plainly EUC-JP or Shift_JIS is read as
+        that; elsewhere the character set the server is known to answer this
+        program in decides (.dk and RIPE: Latin-1), or the reply's own
+        declaration; from a server of no known set, JIS, EUC-JP, Shift_JIS or
+        UTF-8, whichever its bytes and characters fit best. The record of json
+        and brief is read from the same text. Bytes that cannot be decoded
+        become U+FFFD, or "?" where the locale's character set lacks it.
         sjis: the bytes the window's text area receives: the reply converted to
         Shift_JIS, or in UTF-8 when it is read as anything but Japanese.
         raw: the reply exactly as received; for RDAP, the JSON documents as

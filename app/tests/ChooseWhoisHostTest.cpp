@@ -38,9 +38,28 @@ TEST(ChooseWhoisHost, EndingsTable) {
         {"EXAMPLENET", DefaultWhoisHost},
         {"example.edu", DefaultWhoisHost},
         {"example.Edu", DefaultWhoisHost},
-        {"example.de", Previous},
-        {"example.uk", Previous},
+        // Any other ending, an address or an AS number: the tool's table, in any case.
+        {"example.de", "whois.denic.de"},
+        {"EXAMPLE.DE", "whois.denic.de"},
+        {"a.de", "whois.denic.de"},
+        {"example.co.uk", "whois.nic.uk"},
+        {"8.8.8.8", "whois.arin.net"},
+        {"2a00:1450::1", "whois.ripe.net"},
+        {"AS2500", "whois.apnic.net"},
+        {"as2500", "whois.apnic.net"},
+        {"xn--wgv71a119e.de", "whois.denic.de"},
+        // The five endings come first: jpn.com has a server of its own in the table.
+        {"example.jpn.com", DefaultWhoisHost},
+        // No port-43 server in the table: none, a web page only, no entry (IANA's fallback),
+        // a block without a service, a control byte; and 3 bytes or fewer.
+        {"example.aaa", Previous},
+        {"example.az", Previous},
         {"example.jpn", Previous},
+        {"example", Previous},
+        {"0.1.2.3", Previous},
+        {"example\t.de", Previous},
+        {".de", Previous},
+        {"AS1", Previous},
         // Full-width letters never match.
         {"example.\x82\x8a\x82\x90", Previous},
         // The last two bytes spell JP, but they are a double-byte character and a P.

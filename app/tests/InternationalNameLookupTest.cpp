@@ -38,8 +38,9 @@ struct NameCase {
 const std::vector<NameCase> NameCases = {
     {"日本語.jp", "\x93\xfa\x96{\x8c\xea.jp", "xn--wgv71a119e.jp\r\n", JpWhoisHost},
     {"東京大学.jp", "\x93\x8c\x8b\x9e\x91\xe5\x8aw.jp", "xn--1lq68wkwbj6u.jp\r\n", JpWhoisHost},
-    // The box's code page has no ü: the window holds "m?nchen.de", which goes as today.
-    {"münchen.de", "m?nchen.de", "m?nchen.de\r\n", PreviousHost},
+    // The box's code page has no ü: the window holds "m?nchen.de", which goes as today, to the
+    // registry of its ending.
+    {"münchen.de", "m?nchen.de", "m?nchen.de\r\n", "whois.denic.de"},
     {"ＥＸＡＭＰＬＥ．ＪＰ", "\x82" "d\x82w\x82`\x82l\x82o\x82k\x82" "d\x81" "D\x82i\x82o",
      "example.jp\r\n", JpWhoisHost},
     {"ドメイン名例。ｊｐ", "\x83h\x83\x81\x83" "C\x83\x93\x96\xbc\x97\xe1\x81" "B\x82\x8a\x82\x90",

@@ -114,11 +114,12 @@ TEST_F(RunLookupTest, HostTypedWithAutoOffServesTheNextAutoLookup) {
     RunLookup(window);
     window.autoChecked = true;
     window.server = "ignored.example";
-    window.search = "example.de";
+    // An ending the server table does not list either.
+    window.search = "example.invalid";
     window.memo.clear();
     RunLookup(window);
     EXPECT_EQ(window.whois.Host(), "127.0.0.1");
-    EXPECT_EQ(server.WaitForQuery(1), "example.de\r\n");
+    EXPECT_EQ(server.WaitForQuery(1), "example.invalid\r\n");
     EXPECT_EQ(window.memo, "ok\r\n");
 }
 
@@ -143,7 +144,9 @@ TEST(RunLookupAuto, HostComesFromTheEndingOfTheStrippedName) {
         // A full-width space at the end stays, so the name no longer ends in JP.
         {"example.jp\x81\x40", "whois.previous.example", "whois.previous.example"},
         {" .jp ", "whois.previous.example", "whois.previous.example"},
-        {"example.de", "whois.previous.example", "whois.previous.example"},
+        {"example.invalid", "whois.previous.example", "whois.previous.example"},
+        // Other endings take the server table's host.
+        {" example.de\t", JpWhoisHost, "whois.denic.de"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "EndlessServer.h"
+#include "LoopbackFleet.h"
 #include "LoopbackServer.h"
 #include "Memo.h"
 #include "MessageBoxRecorder.h"
+#include "NamedHosts.h"
 #include "PaintCounter.h"
 #include "SocketApi.h"
 #include "U_main.h"
@@ -24,24 +26,44 @@ namespace {
 using namespace std::string_literals;
 using Script = std::vector<LoopbackServer::Step>;
 
-// The system's own calls, but a resolver that knows no name; a look at the window from inside
-// the query, while it blocks the thread; and, when told, a connect that never completes and
-// never reaches the system, whose wait passes at once and is recorded.
-class TestSocketApi : public SocketApi {
+// The WHOIS servers the window may choose, each with a loopback server of a fleet standing in.
+const char* const Registries[] = {
+    "whois.jprs.jp",  "whois.internic.net", "whois.publicinterestregistry.org",
+    "whois.denic.de", "whois.nic.uk",       "whois.arin.net",
+    "whois.ripe.net", "whois.apnic.net",
+};
+
+NamedHosts::Table RegistryAddresses() {
+    NamedHosts::Table table;
+    for (std::size_t i = 0; i < std::size(Registries); ++i)
+        table[Registries[i]] = {LoopbackFleet::Address(i)};
+    return table;
+}
+
+// The system's own calls, but a resolver that knows only the registries' names, each at its
+// loopback stand-in; a look at the window from inside the query, while it blocks the thread;
+// and, when told, a connect that never completes and never reaches the system, whose wait
+// passes at once and is recorded.
+class TestSocketApi : public NamedHosts {
 public:
+    TestSocketApi() : NamedHosts(RegistryAddresses()) {}
+
     int resolverResult = EAI_NONAME;
     int resolverErrno = 0;
     std::function<void()> onConnect;
     bool stallConnect = false;
     std::vector<int> connectWaits;
 
-    int GetAddrInfo(const char*, const char*, const addrinfo*, addrinfo**) override {
+    int GetAddrInfo(const char* node, const char* service, const addrinfo* hints,
+                    addrinfo** result) override {
+        if (RegistryAddresses().contains(node))
+            return NamedHosts::GetAddrInfo(node, service, hints, result);
         errno = resolverErrno;
         return resolverResult;
     }
     int Connect(int fd, const sockaddr* address, socklen_t length) override {
         if (onConnect) onConnect();
-        if (!stallConnect) return SocketApi::Connect(fd, address, length);
+        if (!stallConnect) return NamedHosts::Connect(fd, address, length);
         errno = EINPROGRESS;
         return -1;
     }
@@ -279,6 +301,122 @@ TEST_F(WindowLookupTest, InputMessagesWithTheTitleAsCaption) {
         EXPECT_EQ(box.buttons, QStringList{QStringLiteral("OK")});
     }
     EXPECT_EQ(memo.toPlainText(), u"previous reply");
+}
+
+// A window as it starts, Auto ticked, whose registries are the fleet's servers: each answers
+// with its name and the query line it read.
+class AutoWindow {
+public:
+    AutoWindow(TestSocketApi& api, int port) : form(api) {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.IdWhois1().SetPort(port);
+        form.IdWhois1().SetReadTimeout(1000);
+    }
+
+    // What the memo shows after the lookup.
+    QString LookUp(const QString& name) {
+        search.setText(name);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        return memo.toPlainText();
+    }
+
+    TForm1 form;
+    TMemo& memo = Child<TMemo>(form, "Memo1");
+    QLineEdit& server = Child<QLineEdit>(form, "E_server");
+    QLineEdit& search = Child<QLineEdit>(form, "E_serch");
+    QPushButton& button = Child<QPushButton>(form, "Button1");
+};
+
+class WindowAutoHostTest : public ::testing::Test {
+protected:
+    static QString Answer(const char* host, const char* name) {
+        return QString::fromLatin1(std::string(host) + " asked: " + name + "\n");
+    }
+
+    TestSocketApi socketApi;
+    LoopbackFleet fleet{std::size(Registries), std::chrono::milliseconds(0),
+                        [](std::size_t server, std::size_t, const std::string& query) {
+                            return LoopbackFleet::Reply{
+                                std::string(Registries[server]) + " asked: " + query, {}};
+                        }};
+};
+
+// An ending outside the five goes to the registry the tool's table names, whatever the previous
+// lookup asked; one query, the name as typed, and the server box is left as it was.
+TEST_F(WindowAutoHostTest, OtherEndingsAskTheTableServer) {
+    struct Case {
+        const char* name;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"example.de", "whois.denic.de"},  {"example.co.uk", "whois.nic.uk"},
+        {"8.8.8.8", "whois.arin.net"},     {"2a00:1450::1", "whois.ripe.net"},
+        {"AS2500", "whois.apnic.net"},
+    };
+    std::size_t queries = 0;
+    for (const Case& c : cases) {
+        for (bool afterJp : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (afterJp ? " after a .jp lookup" : " at start"));
+            AutoWindow window(socketApi, fleet.Port());
+            if (afterJp) {
+                EXPECT_EQ(window.LookUp(QStringLiteral("example.jp")),
+                          Answer("whois.jprs.jp", "example.jp"));
+                ++queries;
+            }
+            EXPECT_EQ(window.LookUp(QString::fromLatin1(c.name)), Answer(c.host, c.name));
+            ++queries;
+            EXPECT_EQ(window.form.IdWhois1().Host(), c.host);
+            EXPECT_TRUE(window.server.text().isEmpty());
+            EXPECT_TRUE(fleet.WaitForServed(queries));
+        }
+    }
+    std::size_t connections = 0;
+    for (std::size_t i = 0; i < std::size(Registries); ++i) connections += fleet.TallyOf(i).connections;
+    EXPECT_EQ(connections, queries);
+}
+
+// The five endings keep their own servers, where the table names others, after any lookup.
+TEST_F(WindowAutoHostTest, TheFiveEndingsKeepTheirServers) {
+    struct Case {
+        const char* name;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"example.jp", "whois.jprs.jp"},
+        {"EXAMPLE.ORG", "whois.publicinterestregistry.org"},
+        {"example.com", "whois.internic.net"},
+        {"examplenet", "whois.internic.net"},
+        {"example.Edu", "whois.internic.net"},
+    };
+    AutoWindow window(socketApi, fleet.Port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(window.LookUp(QStringLiteral("example.de")), Answer("whois.denic.de", "example.de"));
+        EXPECT_EQ(window.LookUp(QString::fromLatin1(c.name)), Answer(c.host, c.name));
+    }
+}
+
+// A name the table has no port-43 server for, or a text of 3 bytes or fewer, goes to the host of
+// the previous lookup, and right after start to the .com/.net/.edu registry's.
+TEST_F(WindowAutoHostTest, NoServerInTheTableKeepsThePreviousHost) {
+    const char* const names[] = {"example.aaa", "example.az", "example.unlisted", "0.1.2.3", "AS1"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        AutoWindow window(socketApi, fleet.Port());
+        EXPECT_EQ(window.LookUp(QString::fromLatin1(name)), Answer("whois.internic.net", name));
+        EXPECT_EQ(window.LookUp(QStringLiteral("example.jp")), Answer("whois.jprs.jp", "example.jp"));
+        EXPECT_EQ(window.LookUp(QString::fromLatin1(name)), Answer("whois.jprs.jp", name));
+    }
+}
+
+// The box holds Shift_JIS; the table reads the name's ASCII form.
+TEST_F(WindowAutoHostTest, InternationalNameTakesTheServerOfItsAsciiForm) {
+    AutoWindow window(socketApi, fleet.Port());
+    EXPECT_EQ(window.LookUp(QStringLiteral(u"日本語.de")),
+              Answer("whois.denic.de", "xn--wgv71a119e.de"));
+    EXPECT_EQ(window.LookUp(QStringLiteral(u"ｅｘａｍｐｌｅ．ｕｋ")),
+              Answer("whois.nic.uk", "example.uk"));
 }
 
 }  // namespace

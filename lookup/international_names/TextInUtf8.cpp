@@ -3,7 +3,7 @@
 #include "IconvHandle.h"
 
 std::optional<std::string> TextInUtf8(std::string_view text, const char* charset) {
-    IconvHandle decoder("UTF-8", charset);
+    const IconvHandle& decoder = ThreadIconv("UTF-8", charset);
     if (!decoder.Valid()) return std::nullopt;
 
     // All or nothing: a search text that does not decode is sent as it is.

@@ -4,18 +4,16 @@
 #include "RdapQuery.h"
 #include "RdapRecordReader.h"
 #include "RecordMerge.h"
-#include "ReplyDisplay.h"
+#include "ReplyByBytes.h"
 #include "WhoisRecordReader.h"
 
 namespace {
 
-// The reply as text for the readers: the window's decision, its Shift_JIS turned into UTF-8.
+// The reply as text for the readers, read by its bytes with its server's set as a prior.
 std::string Utf8Reply(std::string reply, std::string_view host,
                       const std::optional<std::string>& charset) {
-    DisplayReply display = DecodeReplyForDisplay(
-        std::move(reply), host, charset ? std::optional<std::string_view>(*charset) : std::nullopt);
-    if (display.isUtf8) return std::move(display.text);
-    return DecodeToUtf8(display.text, "CP932");
+    return ReplyTextUtf8(std::move(reply), host,
+                         charset ? std::optional<std::string_view>(*charset) : std::nullopt);
 }
 
 RecordSource SourceOf(const ServerContact& contact) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The record of a lookup's answer (Record.h): each WHOIS reply decoded to UTF-8 as the window
-// decodes it and read by its server's format, each RDAP document read; the registrar's record
+// The record of a lookup's answer (Record.h): each WHOIS reply decoded to UTF-8 by its bytes
+// (ReplyByBytes.h) and read by its server's format, each RDAP document read; the registrar's record
 // merged into the registry's (RecordMerge.h). A lookup that failed, or found no server, gives the
 // verdict unknown with its error. The sources are the servers asked, in order.
 

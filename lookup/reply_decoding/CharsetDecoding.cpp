@@ -25,7 +25,7 @@ std::size_t Utf8CharacterLength(const char* at, std::size_t left) {
 }  // namespace
 
 bool IsKnownCharset(std::string_view charset) {
-    return IconvHandle("UTF-8", std::string(charset)).Valid();
+    return ThreadIconv("UTF-8", std::string(charset)).Valid();
 }
 
 bool IsUtf8Name(std::string_view charset) {

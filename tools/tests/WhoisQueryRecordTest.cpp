@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "JprsReplySample.h"
 #include "LoopbackServer.h"
 #include "RefusingPort.h"
+#include "RegistryReplies.h"
 #include "ToolRunner.h"
 
 namespace {
@@ -78,6 +80,30 @@ TEST_F(SavedReply, AWhoisReplyIsReadAsFromTheTablesServerInEveryForm) {
     EXPECT_NE(run.out.find("verdict       registered\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("expires       2025-08-13T04:00:00Z\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("DNSSEC        unsigned\n"), std::string::npos) << run.out;
+}
+
+// The .jp registry's table says UTF-8; a copy in JIS, EUC-JP or Shift_JIS is read by its bytes,
+// printed as the UTF-8 one and read into the same record.
+TEST_F(SavedReply, EveryJapaneseCodeOfAJprsReplyGivesOneRecord) {
+    const std::vector<std::string> json = {"-h", "whois.jprs.jp", "--reply-file", "-", "--output", "json",
+                                           "example-shop.jp"};
+    const std::vector<std::string> locale = {"-h", "whois.jprs.jp", "--reply-file", "-", "example-shop.jp"};
+    const std::string utf8(JprsReplySample);
+    ToolRun run = RunTool(WhoisQuery, json, utf8, Utf8Locale);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json record = Parsed(run.out);
+    EXPECT_EQ(record["verdict"], "registered");
+    EXPECT_EQ(record["domain"]["created"], "2015-04-20");
+    EXPECT_EQ(record["contacts"][0]["name"], "例示商店株式会社");
+    for (const char* code : {"ISO-2022-JP", "EUC-JP", "SHIFT_JIS"}) {
+        SCOPED_TRACE(code);
+        const std::string copy = Encoded(JprsReplySample, code);
+        run = RunTool(WhoisQuery, json, copy, Utf8Locale);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Parsed(run.out), record);
+        run = RunTool(WhoisQuery, locale, copy, Utf8Locale);
+        EXPECT_EQ(run.out, utf8);
+    }
 }
 
 TEST_F(SavedReply, AnRdapDocumentIsReadAsRdap) {
