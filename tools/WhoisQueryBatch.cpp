@@ -120,7 +120,7 @@ std::string SummaryLine(const BatchSummary& summary) {
 
 // Where the names come from, and how many there are when that can be told without keeping them.
 struct Names {
-    std::unique_ptr<NameSource> source;
+    std::shared_ptr<NameSource> source;
     std::size_t total = 0;
     std::string label;  // for bad-line messages: the file's name, or "argument"
     std::FILE* file = nullptr;
@@ -262,7 +262,7 @@ int RunBatch(const WhoisQueryOptions& options) {
     int caught = 0;
     {
         StopOnSignals signals(runner);
-        summary = runner.Run(*names->source, names->total);
+        summary = runner.Run(names->source, names->total);
         caught = signals.Caught();
     }
     eraseProgress();

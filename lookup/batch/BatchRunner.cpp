@@ -85,7 +85,7 @@ struct BatchRunner::Shared {
     std::condition_variable resultReady;
     std::atomic<bool> stopped{false};
     Pace pace;
-    NameSource* source = nullptr;
+    std::shared_ptr<NameSource> source;
     bool reading = false;     // a worker is reading the source, outside the lock
     bool sourceEnded = false;
     std::size_t taken = 0;    // names and bad lines taken from the source
@@ -256,11 +256,11 @@ BatchRunner::~BatchRunner() = default;
 
 void BatchRunner::Stop() { shared_->Stop(); }
 
-BatchSummary BatchRunner::Run(NameSource& source, std::size_t total) {
+BatchSummary BatchRunner::Run(std::shared_ptr<NameSource> source, std::size_t total) {
     Shared& s = *shared_;
     BatchSummary summary;
     const Clock::TimePoint start = s.clock.Now();
-    s.source = &source;
+    s.source = std::move(source);
     std::vector<std::thread> workers;
     for (int i = 0; i < std::max(s.settings.jobs, 1); ++i)
         workers.emplace_back([shared = shared_] { shared->Serve(); });

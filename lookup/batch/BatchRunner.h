@@ -97,7 +97,8 @@ public:
     // After a stop it returns at once, every result finished by then handed on in input order
     // (the unfinished ones skipped and named in the summary); lookups still under way are left
     // to end on their own and their results dropped.
-    BatchSummary Run(NameSource& source, std::size_t total = 0);
+    // The workers share the source: one of them may still be reading it when a stop returns.
+    BatchSummary Run(std::shared_ptr<NameSource> source, std::size_t total = 0);
 
     // No new queries from now on; Run returns soon. May be called from any thread.
     void Stop();
