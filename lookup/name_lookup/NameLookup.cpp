@@ -66,7 +66,10 @@ void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
         contacts.End();
         const std::string message = WithFinalPeriod(error.Message());
         if (rdapAfterFailure && IsUnreachableServer(error.LastError())) {
-            LookUpOverRdap(answer.asciiName, request, services, answer, message);
+            // RDAP goes on with the deadline as the first turn moved it.
+            LookupRequest rdapRequest = request;
+            rdapRequest.deadline = settings.deadline;
+            LookUpOverRdap(answer.asciiName, rdapRequest, services, answer, message);
             return;
         }
         report.Fail(LookupOutcome::Failed, message);
