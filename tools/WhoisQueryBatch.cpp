@@ -121,10 +121,12 @@ std::string SummaryLine(const BatchSummary& summary) {
 
 // Where the names come from, and how many there are when that can be told without keeping them.
 struct Names {
-    std::unique_ptr<NameSource> source;
+    std::shared_ptr<NameSource> source;
     std::size_t total = 0;
     std::string label;  // for bad-line messages: the file's name, or "argument"
     std::FILE* file = nullptr;
+    // The names not yet taken can be read on after a stop: a list, or a file that holds still.
+    bool readableToTheEnd = true;
 };
 
 std::optional<Names> OpenNames(const WhoisQueryOptions& options) {
@@ -145,8 +147,9 @@ std::optional<Names> OpenNames(const WhoisQueryOptions& options) {
     }
     // A regular file is counted first for the progress line; a pipe is read once, as it comes.
     struct stat status {};
-    if (::isatty(STDERR_FILENO) == 1 && ::fstat(::fileno(names.file), &status) == 0 &&
-        S_ISREG(status.st_mode)) {
+    const bool regular = ::fstat(::fileno(names.file), &status) == 0 && S_ISREG(status.st_mode);
+    names.readableToTheEnd = regular;
+    if (::isatty(STDERR_FILENO) == 1 && regular) {
         const long start = std::ftell(names.file);
         names.total = CountNames(names.file);
         std::clearerr(names.file);
@@ -154,6 +157,25 @@ std::optional<Names> OpenNames(const WhoisQueryOptions& options) {
     }
     names.source = std::make_unique<FileSource>(names.file);
     return names;
+}
+
+// After an interrupt, the names not done under one heading on standard error, one a line, so
+// that they can be run again: those under way, then those not yet read (read on when the source
+// holds still; a pipe is named from the line where it was left).
+void PrintNotDone(const BatchSummary& summary, Names& names) {
+    std::vector<std::string> notDone;
+    for (const SourceLine& line : summary.notDone) notDone.push_back(line.name);
+    const bool readOn = summary.sourceFree && names.readableToTheEnd;
+    if (readOn)
+        while (std::optional<SourceLine> line = names.source->Next())
+            if (!line->bad) notDone.push_back(line->name);
+    std::string text = Program() + ": not done (" + std::to_string(notDone.size()) +
+                       (notDone.size() == 1 ? " name" : " names");
+    if (!readOn)
+        text += ", then " + names.label + " from line " + std::to_string(summary.lastLine + 1);
+    text += "):\n";
+    for (const std::string& name : notDone) text += name + "\n";
+    (void)WriteWhole(STDERR_FILENO, text);
 }
 
 // SIGINT and SIGTERM are taken by one thread of their own, which stops the run; the others never
@@ -216,6 +238,7 @@ int RunBatch(const WhoisQueryOptions& options) {
     }
     bool first = true;
     bool outputFailed = false;
+    BatchRunner* self = nullptr;
     BatchRunner runner(
         settings,
         [&options, &store](const std::string& name, const LookupServices& services) {
@@ -245,7 +268,11 @@ int RunBatch(const WhoisQueryOptions& options) {
                 first = false;
                 text += result.out;
                 if (!result.out.empty() && !result.out.ends_with('\n')) text += '\n';
-                if (!outputFailed && !PrintOutput(text)) outputFailed = true;
+                // Nothing more can be shown: no more names are asked.
+                if (!outputFailed && !PrintOutput(text)) {
+                    outputFailed = true;
+                    self->Stop();
+                }
                 if (!result.err.empty()) (void)WriteWhole(STDERR_FILENO, result.err);
             }
         },
@@ -259,16 +286,24 @@ int RunBatch(const WhoisQueryOptions& options) {
             progressOnScreen = true;
         });
 
+    self = &runner;
     BatchSummary summary;
     int caught = 0;
     {
         StopOnSignals signals(runner);
-        summary = runner.Run(*names->source, names->total);
+        summary = runner.Run(names->source, names->total);
         caught = signals.Caught();
     }
     eraseProgress();
+    if (caught != 0) {
+        PrintNotDone(summary, *names);
+    } else if (outputFailed) {
+        summary.stopped = false;  // not an interrupt: the message said why
+    }
     (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
+    // Lookups cut off by the stop may still be under way: they are not waited for.
     if (caught != 0) std::_Exit(128 + caught);
+    if (outputFailed) std::_Exit(1);
     if (names->file != nullptr && names->file != stdin) std::fclose(names->file);
     return summary.allSettled && !outputFailed ? 0 : 1;
 }

@@ -83,6 +83,7 @@ void PrintMessage(const std::string& message) {
 
 bool PrintOutput(const std::string& text) {
     if (WriteWhole(STDOUT_FILENO, text)) return true;
-    std::fprintf(stderr, "%s: standard output: %s\n", WhoisQueryProgram, std::strerror(errno));
+    // A reader that has gone (SIGPIPE ignored) wants nothing more, a message least of all.
+    if (errno != EPIPE) std::fprintf(stderr, "%s: standard output: %s\n", WhoisQueryProgram, std::strerror(errno));
     return false;
 }

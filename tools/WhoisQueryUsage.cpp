@@ -91,8 +91,12 @@ SEVERAL NAMES
     the rate, the names waiting for a throttled server and the time left; it
     is erased at the end. A summary line follows on standard error: the names
     by outcome and the time taken. SIGINT or SIGTERM ends the run at once: no
-    new query is sent, only whole answers are printed, and the exit status is
-    130 or 143.
+    new query is sent, every record already finished is printed in input
+    order, the names not done are listed on standard error under the heading
+    "not done (N names):", one a line, and the exit status is 130 or 143.
+    When standard output fails, no more names are asked and the exit status
+    is 1. With several names --max-time counts from each name's first query,
+    not from its wait for its turn at a server.
 
 THE RECORD STORE
     With --remember every record of the run is kept in an SQLite file,

@@ -1,10 +1,10 @@
 #pragma once
 
-// Many names in one run: up to a number of lookups at once, each server asked at the pace, a
-// throttled server waited out and its name asked again, and the results handed on in input order
-// as soon as each one and those before it are ready. At most a window of results is held, so
-// memory does not grow with the list. The runner owns its threads; the work of one name (a lookup
-// and its rendering) is the caller's.
+// Many names in one run: up to a number of lookups at once, each server asked at the pace and in
+// input order, a throttled server waited out and its name asked again, and the results handed on
+// in input order as soon as each one and those before it are ready. At most a window of results
+// is held, so memory does not grow with the list. The runner owns its threads; the work of one
+// name (a lookup and its rendering) is the caller's.
 
 #include <chrono>
 #include <cstddef>
@@ -18,6 +18,7 @@
 #include "Clock.h"
 #include "NameLookup.h"
 #include "NameSource.h"
+#include "SocketApi.h"
 
 // What one name's work gave.
 struct NameResult {
@@ -49,6 +50,10 @@ struct BatchSettings {
     std::size_t together = 1;
     std::chrono::milliseconds gather{20};
     std::chrono::milliseconds progressEvery{250};
+    // The time the pace and the waits for a throttled server are kept by, and the system calls
+    // under the lookups' sockets.
+    Clock* clock = &SystemClock();
+    SocketApi* sockets = &SystemSocketApi();
 };
 
 struct BatchProgress {
@@ -64,6 +69,11 @@ struct BatchSummary {
     std::map<std::string, std::size_t> verdicts;
     bool allSettled = true;     // every name settled and no bad line
     bool stopped = false;       // Stop() ended the run early
+    // After a stop: the names taken from the source but not finished, in input order, and
+    // whether the source may be read on for the names not yet taken (no read of it was under way).
+    std::vector<SourceLine> notDone;
+    bool sourceFree = true;
+    std::size_t lastLine = 0;   // the line number of the last line taken from the source
     Clock::TimePoint::duration elapsed{};
 };
 
@@ -84,9 +94,11 @@ public:
     BatchRunner& operator=(const BatchRunner&) = delete;
 
     // Runs to the end of the source, or until Stop. total: the number of names, 0 when not known.
-    // After a stop it returns at once with the results in order so far handed on; lookups still
-    // under way are left to end on their own and their results dropped.
-    BatchSummary Run(NameSource& source, std::size_t total = 0);
+    // After a stop it returns at once, every result finished by then handed on in input order
+    // (the unfinished ones skipped and named in the summary); lookups still under way are left
+    // to end on their own and their results dropped.
+    // The workers share the source: one of them may still be reading it when a stop returns.
+    BatchSummary Run(std::shared_ptr<NameSource> source, std::size_t total = 0);
 
     // No new queries from now on; Run returns soon. May be called from any thread.
     void Stop();

@@ -17,6 +17,6 @@ struct NameVerdict {
 };
 
 // Read from the answer's record (LookupRequest::readRecord): registered, available and reserved
-// count as success; an HTTP 429 (the record reads it from the status) or a reply refusing for
-// query rate is throttled.
+// count as success, and so does a dry run's plan ("planned"); an HTTP 429 (the record reads it
+// from the status) or a reply refusing for query rate is throttled.
 NameVerdict VerdictOf(const LookupAnswer& answer);

@@ -5,6 +5,7 @@
 
 #include "AnswerRecord.h"
 #include "Exception.h"
+#include "FirstTurn.h"
 #include "IdExceptions.h"
 #include "QueryPlan.h"
 #include "RdapSide.h"
@@ -17,15 +18,15 @@ namespace {
 // next is asked, and the last one's when the chain returns or raises.
 class ContactTracker {
 public:
-    ContactTracker(const LookupServices& services, const ProxySettings& proxy)
-        : services_(services), proxy_(proxy) {}
+    ContactTracker(const LookupServices& services, const ProxySettings& proxy, FirstTurn::Deadline& deadline)
+        : services_(services), proxy_(proxy), turn_(services, deadline) {}
     ~ContactTracker() { End(); }
 
     void Begin(const WhoisServer& server, const std::string& line) {
         End();
         current_ = ServerContact{ServerContact::Protocol::Whois, server.host, server.port, line, {}};
         if (std::optional<ProxyUrl> proxy = ProxyFor(proxy_, server.host)) current_->proxy = proxy->Label();
-        if (services_.beforeContact) services_.beforeContact(*current_);
+        turn_.BeforeContact(*current_);
     }
     void End() {
         if (!current_) return;
@@ -36,6 +37,7 @@ public:
 private:
     const LookupServices& services_;
     const ProxySettings& proxy_;
+    FirstTurn turn_;
     std::optional<ServerContact> current_;
 };
 
@@ -50,7 +52,8 @@ void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
     settings.deadline = request.deadline;
     settings.maxReplySize = request.maxReplySize;
     settings.proxy = request.whoisProxy;
-    ContactTracker contacts(services, request.whoisProxy);
+    // The first turn moves the deadline the chain reads from here on.
+    ContactTracker contacts(services, request.whoisProxy, settings.deadline);
     settings.beforeAsking = [&contacts](const WhoisServer& server, const std::string& line) {
         contacts.Begin(server, line);
     };
@@ -63,7 +66,10 @@ void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
         contacts.End();
         const std::string message = WithFinalPeriod(error.Message());
         if (rdapAfterFailure && IsUnreachableServer(error.LastError())) {
-            LookUpOverRdap(answer.asciiName, request, services, answer, message);
+            // RDAP goes on with the deadline as the first turn moved it.
+            LookupRequest rdapRequest = request;
+            rdapRequest.deadline = settings.deadline;
+            LookUpOverRdap(answer.asciiName, rdapRequest, services, answer, message);
             return;
         }
         report.Fail(LookupOutcome::Failed, message);

@@ -43,7 +43,8 @@ struct LookupRequest {
     std::optional<std::string> caFile;         // more trust anchors for RDAP
     std::string cacheFolder;                   // the RDAP bootstrap cache; empty: none
     // The longest the whole lookup may take, referrals and RDAP included, in milliseconds; 0: no
-    // limit. What was received by then is kept, and the answer is cut short.
+    // limit. What was received by then is kept, and the answer is cut short. A wait in
+    // beforeContact before the first server is asked (a batch's turn) is not counted.
     int maxTimeMs = 0;
     std::size_t maxReplySize = 0;  // the most bytes read from one WHOIS server; 0: no limit
     // When the lookup must be over: RunLookup sets it from maxTimeMs as it starts.

@@ -1,5 +1,6 @@
 #include "RdapSide.h"
 
+#include "FirstTurn.h"
 #include "NameLookup.h"
 #include "OutsideText.h"
 #include "RdapLookup.h"
@@ -122,9 +123,9 @@ void LookUpOverRdap(const std::string& name, const LookupRequest& request,
             contact.proxy = proxy->Label();
         return contact;
     };
-    settings.beforeFetch = [&](const std::string& recordUrl) {
-        if (services.beforeContact) services.beforeContact(contactFor(recordUrl));
-    };
+    // The first turn moves the deadline of the registry's fetch and of those after it.
+    FirstTurn turn(services, settings.https.deadline);
+    settings.beforeFetch = [&](const std::string& recordUrl) { turn.BeforeContact(contactFor(recordUrl)); };
     settings.afterFetch = [&](const std::string& recordUrl) {
         if (services.afterContact) services.afterContact(contactFor(recordUrl));
     };

@@ -161,9 +161,10 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
     ReferralChain chain;
     ConnectedServers connected;
     {
+        // Told first: the caller may wait for its turn and move the deadline by that wait.
+        if (settings.beforeAsking) settings.beforeAsking(first.server, first.line);
         TIdWhois whois(api);
         Configure(whois, first.server, settings);
-        if (settings.beforeAsking) settings.beforeAsking(first.server, first.line);
         ReceivedReply received;
         try {
             if (std::optional<ProxyUrl> proxy = ProxyFor(settings.proxy, first.server.host)) {

@@ -48,7 +48,8 @@ struct LookupSettings {
     // The port of a referral that names a host only. WHOIS listens on 43, which tests cannot
     // bind, so they set their listener's port here.
     int bareReferralPort = DefaultWhoisPort;
-    // Called before each server is asked, with the line it is sent (without CR LF).
+    // Called before each server is asked, with the line it is sent (without CR LF), before the
+    // server's limits are read from these settings.
     std::function<void(const WhoisServer& server, const std::string& line)> beforeAsking;
 };
 

@@ -59,6 +59,18 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overr
     return merged;
 }
 
+// Where line number `line` (from 0) of text starts, and where it ends (its LF; npos while it
+// has not all come).
+std::size_t LineStart(const std::string& text, std::size_t line) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+    return start;
+}
+
+std::size_t FindLine(const std::string& text, std::size_t line) {
+    return text.find('\n', LineStart(text, line));
+}
+
 std::vector<char*> PointersTo(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts) pointers.push_back(text.data());
@@ -114,19 +126,25 @@ ToolRun Run(const std::string& program, const std::vector<std::string>& argument
     // Feed and drain at once, so that neither side waits on a full pipe.
     ::fcntl(in.write, F_SETFL, O_NONBLOCK);
     ToolRun run;
+    std::string pending = input;
     std::size_t fed = 0;
-    if (input.empty()) CloseFd(in.write);
+    bool inputEnds = !options.inputStaysOpen;
+    std::size_t linesSeen = 0;
+    if (pending.empty() && inputEnds) CloseFd(in.write);
     char buffer[65536];
     while (in.write >= 0 || out.read >= 0 || err.read >= 0) {
-        pollfd fds[3] = {{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
+        // Standard input is watched only while there is something to feed it.
+        const int feeding = fed < pending.size() ? in.write : -1;
+        pollfd fds[3] = {{feeding, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
+        if (feeding < 0 && out.read < 0 && err.read < 0) break;
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (fds[0].revents != 0) {
-            ssize_t n = ::write(in.write, input.data() + fed, input.size() - fed);
+            ssize_t n = ::write(in.write, pending.data() + fed, pending.size() - fed);
             if (n > 0) fed += static_cast<std::size_t>(n);
-            if ((n < 0 && errno != EAGAIN && errno != EINTR) || fed == input.size())
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || (fed == pending.size() && inputEnds))
                 CloseFd(in.write);
         }
         for (int stream = 1; stream < 3; ++stream) {
@@ -138,6 +156,16 @@ ToolRun Run(const std::string& program, const std::vector<std::string>& argument
                 text.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 || (errno != EINTR && errno != EAGAIN))
                 CloseFd(fd);  // a terminal's master reports EIO once the program has closed it
+            if (stream != 1 || !options.onOutputLine) continue;
+            for (std::size_t end; fd >= 0 && (end = FindLine(text, linesSeen)) != std::string::npos;) {
+                const std::size_t start = LineStart(text, linesSeen);
+                ++linesSeen;
+                ToolRunOptions::LineReply reply = options.onOutputLine(text.substr(start, end - start));
+                pending += reply.input;
+                inputEnds = inputEnds || reply.endInput;
+                if (in.write >= 0 && inputEnds && fed == pending.size()) CloseFd(in.write);
+                if (reply.closeOutput) CloseFd(fd);
+            }
         }
     }
     CloseFd(in.write);

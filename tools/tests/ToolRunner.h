@@ -30,6 +30,17 @@ struct ToolRunOptions {
     bool outputOnTerminal = false;
     bool errorsOnTerminal = false;
     std::function<void(int pid)> whileRunning;
+    // Called with each line of standard output as it arrives (without its LF); the reply may
+    // feed more input, end the input, or close the reading end of standard output (the reader
+    // gone, as `head -1` goes).
+    struct LineReply {
+        std::string input;
+        bool endInput = false;
+        bool closeOutput = false;
+    };
+    std::function<LineReply(const std::string& line)> onOutputLine;
+    // Standard input stays open once the input given is fed, until a line's reply ends it.
+    bool inputStaysOpen = false;
 };
 
 ToolRun RunToolWith(const std::string& program, const std::vector<std::string>& arguments,

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -194,6 +197,183 @@ TEST_F(WhoisQueryBatch, AnInterruptEndsTheRunAtOnceWithWholeAnswersOnly) {
         EXPECT_NE(run.err.find("; interrupted\n"), std::string::npos) << run.err;
         EXPECT_EQ(fleet.TallyOf(0).connections, 2u);  // no query after the signal
     }
+}
+
+// Ends a run that hangs: a tool that waits for input it will never get is killed after the time
+// given, so that the test fails instead of hanging.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds most) : most_(most) {}
+    std::function<void(int)> WhileRunning(std::function<void(int)> also = {}) {
+        return [this, also](int pid) {
+            if (also) also(pid);
+            std::unique_lock lock(mutex_);
+            if (!changed_.wait_for(lock, most_, [&] { return done_; })) ::kill(pid, SIGKILL);
+        };
+    }
+    void Done() {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::chrono::seconds most_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+};
+
+std::chrono::nanoseconds SinceEpoch() { return std::chrono::system_clock::now().time_since_epoch(); }
+
+TEST_F(WhoisQueryBatch, EachRecordReachesAPipeAsItsLookupEndsAndOneServerIsAskedInInputOrder) {
+    LoopbackFleet fleet(1, 0ms, Echo);
+    std::vector<std::string> names;
+    for (int k = 1; k <= 5; ++k) names.push_back(Name(0, k));
+    std::vector<std::string> arguments =
+        Arguments(fleet, {"--jobs", "5", "--pace", "0.2", "--output", "json"});
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    std::vector<std::chrono::nanoseconds> arrived;
+    std::vector<std::string> lines;
+    ToolRunOptions options;
+    options.onOutputLine = [&](const std::string& line) {
+        arrived.push_back(SinceEpoch());
+        lines.push_back(line);
+        return ToolRunOptions::LineReply{};
+    };
+    ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const LoopbackFleet::Tally tally = fleet.TallyOf(0);
+    std::vector<std::string> asked;
+    for (const std::string& query : tally.queries) asked.push_back(query.substr(0, query.find('\r')));
+    EXPECT_EQ(asked, names);
+    ASSERT_EQ(lines.size(), names.size());
+    ASSERT_EQ(tally.queried.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_NE(lines[i].find("\"" + names[i] + "\""), std::string::npos) << lines[i];
+        EXPECT_LT(arrived[i] - tally.queried[i], 500ms) << "record " << i;
+    }
+}
+
+TEST_F(WhoisQueryBatch, ANameFromStandardInputIsAskedAndPrintedBeforeTheNextOneComes) {
+    // The next name is written only once the record of the one before has been read.
+    LoopbackFleet fleet(1, 0ms, Echo);
+    const std::vector<std::string> names = {Name(0, 1), Name(0, 2), Name(0, 3)};
+    Watchdog watchdog(20s);
+    std::size_t printed = 0;
+    ToolRunOptions options;
+    options.inputStaysOpen = true;
+    options.whileRunning = watchdog.WhileRunning();
+    options.onOutputLine = [&](const std::string& line) {
+        ToolRunOptions::LineReply reply;
+        if (line.find("\"" + names.at(printed) + "\"") == std::string::npos) return reply;
+        if (++printed < names.size()) {
+            reply.input = names[printed] + "\n";
+        } else {
+            reply.endInput = true;
+            watchdog.Done();
+        }
+        return reply;
+    };
+    ToolRun run = RunToolWith(
+        WhoisQuery, Arguments(fleet, {"--pace", "0", "--output", "json", "--batch", "-"}),
+        names.front() + "\n", Environment(), options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(printed, names.size()) << run.out;
+}
+
+TEST_F(WhoisQueryBatch, AnInterruptPrintsEveryFinishedRecordAndListsTheNamesNotDone) {
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        // Servers 0, 2 and 3 hold their answers far longer than the run takes to stop; server 1
+        // answers at once.
+        LoopbackFleet fleet(4, 0ms, [](std::size_t s, std::size_t connection, const std::string& q) {
+            LoopbackFleet::Reply reply = Echo(s, connection, q);
+            if (s != 1) reply.delay = 60s;
+            return reply;
+        });
+        // Three jobs: a job reads its next name only once its result is in, so that by the time
+        // servers 2 and 3 are asked the two names of server 1 are finished.
+        const std::vector<std::string> names = {Name(0, 1), Name(1, 1), Name(1, 2),
+                                                Name(2, 1), Name(3, 1), Name(1, 3)};
+        std::vector<std::string> arguments = Arguments(fleet, {"--jobs", "3", "--pace", "0"});
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        ToolRunOptions options;
+        options.whileRunning = [&](int pid) {
+            fleet.WaitForQueries(5);
+            ::kill(pid, c.signal);
+        };
+        ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, Section(names[1], EchoText(1, names[1])) + "\n" +
+                               Section(names[2], EchoText(1, names[2])));
+        EXPECT_NE(run.err.find("tovrel-whois-query: not done (4 names):\n" + names[0] + "\n" + names[3] +
+                               "\n" + names[4] + "\n" + names[5] + "\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("rror"), std::string::npos) << run.err;
+        std::smatch match;
+        EXPECT_TRUE(std::regex_search(run.err, match, Summary)) << run.err;
+        EXPECT_EQ(match[2], "2 registered; interrupted");
+    }
+}
+
+TEST_F(WhoisQueryBatch, AStandardOutputThatFailsStopsTheRun) {
+    LoopbackFleet fleet(1, 50ms, Echo);
+    std::vector<std::string> arguments = Arguments(fleet, {"--jobs", "1", "--pace", "0"});
+    for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
+    arguments.insert(arguments.begin(), {"-c", "exec \"$0\" \"$@\" >/dev/full", WhoisQuery});
+    ToolRun run = RunTool("/bin/sh", arguments, {}, Environment());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
+              "tovrel-whois-query: standard output: No space left on device\n");
+    // The first name's output failed; the one asked meanwhile is the last.
+    EXPECT_LE(fleet.TallyOf(0).connections, 2u);
+}
+
+TEST_F(WhoisQueryBatch, AReaderThatGoesEndsTheRunQuietly) {
+    LoopbackFleet fleet(1, 50ms, Echo);
+    std::vector<std::string> arguments =
+        Arguments(fleet, {"--jobs", "1", "--pace", "0", "--output", "json"});
+    for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
+    ToolRunOptions options;
+    options.onOutputLine = [](const std::string&) {
+        ToolRunOptions::LineReply reply;
+        reply.closeOutput = true;
+        return reply;
+    };
+    ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
+    EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(run.err, "");
+    EXPECT_LE(fleet.TallyOf(0).connections, 3u);
+}
+
+TEST_F(WhoisQueryBatch, TheTimeLimitCountsFromTheFirstQueryNotTheWaitForTheTurn) {
+    // Twelve names at one server that takes 0.1 s a name: the last waits about a second for its
+    // turn, twice its own limit.
+    LoopbackFleet fleet(1, 100ms, Echo);
+    std::vector<std::string> arguments =
+        Arguments(fleet, {"--jobs", "12", "--pace", "0", "--max-time", "0.5"});
+    for (int k = 1; k <= 12; ++k) arguments.push_back(Name(0, k));
+    ToolRun run = RunTool(WhoisQuery, arguments, {}, Environment());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(run.err, match, Summary)) << run.err;
+    EXPECT_EQ(match[2], "12 registered");
+}
+
+TEST_F(WhoisQueryBatch, ADryRunOfSeveralNamesPlansEachAndSucceeds) {
+    LoopbackFleet fleet(1, 0ms, Echo);
+    ToolRun run = RunTool(WhoisQuery, Arguments(fleet, {"--dry-run", Name(0, 1), Name(0, 2)}), {},
+                          Environment());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::smatch match;
+    EXPECT_TRUE(std::regex_search(run.err, match, Summary)) << run.err;
+    EXPECT_EQ(match[2], "2 planned");
+    EXPECT_EQ(fleet.TallyOf(0).connections, 0u);
 }
 
 }  // namespace

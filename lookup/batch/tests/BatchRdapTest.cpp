@@ -86,7 +86,7 @@ TEST_F(BatchRdap, EachRdapHostIsPacedByItselfTheRegistrarsRecordAgainstTheRegist
         [](std::vector<HandedResult>& group) {
             for (const HandedResult& done : group) EXPECT_EQ(done.result.verdict, "registered");
         });
-    ListSource names({"a.com", "b.com", "c.com"});
+    auto names = std::make_shared<ListSource>(std::vector<std::string>{"a.com", "b.com", "c.com"});
     BatchSummary summary = runner.Run(names);
     EXPECT_TRUE(summary.allSettled);
 

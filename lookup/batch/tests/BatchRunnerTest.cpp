@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BatchRunner.h"
+#include "Pace.h"
 
 namespace {
 
@@ -18,11 +20,10 @@ using namespace std::chrono_literals;
 // A flag threads wait on, set once.
 class Gate {
 public:
+    // Wakes the waiters before it lets go of the lock: a waiter may end the test as it wakes.
     void Open() {
-        {
-            std::lock_guard lock(mutex_);
-            open_ = true;
-        }
+        std::lock_guard lock(mutex_);
+        open_ = true;
         changed_.notify_all();
     }
     void Wait() {
@@ -63,6 +64,28 @@ BatchRunner::Sink EachResult(std::function<void(const SourceLine&, const NameRes
     };
 }
 
+// Time that passes only when someone waits: a wait until a time moves the clock there at once, so
+// that the pace and the waits for a throttled server take no real time.
+class VirtualClock final : public Clock {
+public:
+    TimePoint Now() override {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+    void SleepUntil(TimePoint time) override { MoveTo(time); }
+    void WaitUntil(std::condition_variable&, std::unique_lock<std::mutex>&, TimePoint time) override {
+        MoveTo(time);
+    }
+
+private:
+    void MoveTo(TimePoint time) {
+        std::lock_guard lock(mutex_);
+        now_ = std::max(now_, time);
+    }
+    std::mutex mutex_;
+    TimePoint now_ = TimePoint() + std::chrono::hours(1);
+};
+
 BatchSettings Quick(int jobs) {
     BatchSettings settings;
     settings.jobs = jobs;
@@ -85,7 +108,7 @@ TEST(BatchRunner, ResultsComeInInputOrderWhateverOrderTheyFinishIn) {
         EachResult([&](const SourceLine& line, const NameResult& result) {
             order.push_back(line.name + "=" + result.out);
         }));
-    ListSource source(Names(Count));
+    auto source = std::make_shared<ListSource>(Names(Count));
     std::thread run([&] { runner.Run(source, Count); });
     for (int i = Count - 1; i >= 0; --i) gates.at("n" + std::to_string(i)).Open();
     run.join();
@@ -103,7 +126,7 @@ TEST(BatchRunner, ResultsReadyTogetherAreHandedOnInGroupsInInputOrder) {
             groups.emplace_back();
             for (const HandedResult& handed : group) groups.back().push_back(handed.line.name);
         });
-    ListSource source(Names(7));
+    auto source = std::make_shared<ListSource>(Names(7));
     EXPECT_EQ(runner.Run(source).names, 7u);
     EXPECT_EQ(groups, (std::vector<std::vector<std::string>>{{"n0", "n1", "n2"}, {"n3", "n4", "n5"}, {"n6"}}));
 }
@@ -126,7 +149,7 @@ TEST(BatchRunner, AGroupWaitsForItsRestNoLongerThanTheGatherTime) {
             sizes.push_back(group.size());
             firstHanded.Open();
         });
-    ListSource source(Names(2));
+    auto source = std::make_shared<ListSource>(Names(2));
     runner.Run(source);
     EXPECT_FALSE(secondWaitedInVain);
     EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1}));
@@ -157,7 +180,7 @@ TEST(BatchRunner, NoServerEverHasTwoConnectionsAtOnce) {
             return Settled(name);
         },
         EachResult([](const SourceLine&, const NameResult&) {}));
-    ListSource source(Names(40));
+    auto source = std::make_shared<ListSource>(Names(40));
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(summary.names, 40u);
     EXPECT_TRUE(summary.allSettled);
@@ -183,7 +206,7 @@ TEST(BatchRunner, AThrottledNameIsAskedAgainThreeTriesInAll) {
             return result;
         },
         EachResult([](const SourceLine&, const NameResult&) {}));
-    ListSource source({"once", "always", "never"});
+    auto source = std::make_shared<ListSource>(std::vector<std::string>{"once", "always", "never"});
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(tries["once"], 2);
     EXPECT_EQ(tries["always"], 3);
@@ -199,7 +222,7 @@ TEST(BatchRunner, ABadLineIsHandedOnInItsPlaceAndFailsTheRun) {
         EachResult([&](const SourceLine& line, const NameResult&) {
             order.push_back((line.bad ? "bad:" : "") + line.name);
         }));
-    ListSource source({"a", "b\x01", "c"});
+    auto source = std::make_shared<ListSource>(std::vector<std::string>{"a", "b\x01", "c"});
     BatchSummary summary = runner.Run(source);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "bad:b\x01", "c"}));
     EXPECT_EQ(summary.names, 2u);
@@ -216,7 +239,8 @@ TEST(BatchRunner, NamesAreTakenOnlyAWindowAheadOfTheOutput) {
             return SourceLine{"n" + std::to_string(read), read, false};
         }
         std::size_t read = 0;
-    } source;
+    };
+    auto source = std::make_shared<Counting>();
     Gate first;
     std::mutex mutex;
     std::condition_variable changed;
@@ -246,7 +270,7 @@ TEST(BatchRunner, NamesAreTakenOnlyAWindowAheadOfTheOutput) {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return finished >= 2; });
     }
-    EXPECT_LE(source.read, 3u);
+    EXPECT_LE(source->read, 3u);
     first.Open();
     run.join();
     EXPECT_GE(handed, 10u);
@@ -277,7 +301,7 @@ TEST(BatchRunner, AStopEndsTheRunAtOnceWithoutNewQueries) {
             return Settled(name);
         },
         EachResult([&](const SourceLine& line, const NameResult&) { handed.push_back(line.name); }));
-    ListSource source(Names(5));
+    auto source = std::make_shared<ListSource>(Names(5));
     std::thread stopper([&] {
         started.Wait();
         runner.Stop();
@@ -291,4 +315,126 @@ TEST(BatchRunner, AStopEndsTheRunAtOnceWithoutNewQueries) {
     EXPECT_EQ(connectError, ECANCELED);
     std::lock_guard lock(mutex);
     EXPECT_EQ(asked, (std::set<std::string>{"n0", "n1"}));
+}
+
+TEST(BatchRunner, EachServerIsAskedInInputOrderAtThePace) {
+    // Every name at one server, every job waiting there at once; some names take longer to come
+    // to their server than the names after them.
+    constexpr int Count = 24;
+    VirtualClock clock;
+    BatchSettings settings = Quick(Count);
+    settings.pace = 1s;
+    settings.clock = &clock;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    std::vector<Clock::TimePoint> times;
+    BatchRunner runner(
+        settings,
+        [&](const std::string& name, const LookupServices& services) {
+            for (int i = 0; i < (name.back() - '0') * 50; ++i) std::this_thread::yield();
+            ServerContact contact;
+            contact.host = "one.example";
+            services.beforeContact(contact);
+            {
+                std::lock_guard lock(mutex);
+                asked.push_back(name);
+                times.push_back(clock.Now());
+            }
+            services.afterContact(contact);
+            return Settled(name);
+        },
+        EachResult([](const SourceLine&, const NameResult&) {}));
+    auto source = std::make_shared<ListSource>(Names(Count));
+    EXPECT_EQ(runner.Run(source).names, std::size_t{Count});
+    EXPECT_EQ(asked, Names(Count));
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 1s) << i;
+}
+
+TEST(BatchRunner, ANameStillThrottledWhenItsTriesEndIsThrottledAfterTheBackOffs) {
+    VirtualClock clock;
+    BatchSettings settings = Quick(2);
+    settings.clock = &clock;
+    std::vector<Clock::TimePoint> tries;
+    BatchRunner runner(
+        settings,
+        [&](const std::string& name, const LookupServices& services) {
+            ContactServer(services, "busy.example");
+            tries.push_back(clock.Now());
+            return NameResult{"", name + " refused for rate\n", "throttled", false, true, {}, {}};
+        },
+        EachResult([](const SourceLine&, const NameResult&) {}));
+    auto source = std::make_shared<ListSource>(std::vector<std::string>{"a"});
+    BatchSummary summary = runner.Run(source);
+    EXPECT_EQ(summary.verdicts, (std::map<std::string, std::size_t>{{"throttled", 1}}));
+    ASSERT_EQ(tries.size(), 3u);
+    // The back-off doubles from its first wait.
+    EXPECT_GE(tries[1] - tries[0], Pace::FirstBackoff);
+    EXPECT_GE(tries[2] - tries[1], 2 * Pace::FirstBackoff);
+}
+
+TEST(BatchRunner, AStopHandsOnEveryFinishedResultInOrderAndNamesTheUnfinished) {
+    // Four jobs; n1, n4 and n5 are under way until the stop. A worker reads on only after its
+    // result is in, so the seventh read comes after n0, n2 and n3 are all finished: it stops.
+    // The lookups under way outlive the run: what they wait on is theirs as much as the test's.
+    auto stopped = std::make_shared<Gate>();
+    class Stopping final : public NameSource {
+    public:
+        explicit Stopping(std::function<void()> stop) : stop_(std::move(stop)) {}
+        std::optional<SourceLine> Next() override {
+            if (++read_ <= 6) return SourceLine{"n" + std::to_string(read_ - 1), read_, false};
+            stop_();
+            return std::nullopt;
+        }
+
+    private:
+        std::function<void()> stop_;
+        std::size_t read_ = 0;
+    };
+    std::vector<std::string> handed;
+    BatchRunner runner(
+        Quick(4),
+        [stopped](const std::string& name, const LookupServices&) {
+            if (name == "n1" || name == "n4" || name == "n5") {
+                stopped->Wait();
+                return NameResult{"", "", "unknown", false, false, {}, {}};
+            }
+            return Settled(name);
+        },
+        EachResult([&](const SourceLine& line, const NameResult&) { handed.push_back(line.name); }));
+    auto source = std::make_shared<Stopping>([stopped, self = &runner] {
+        self->Stop();
+        stopped->Open();
+    });
+    BatchSummary summary = runner.Run(source);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(handed, (std::vector<std::string>{"n0", "n2", "n3"}));
+    std::vector<std::string> notDone;
+    for (const SourceLine& line : summary.notDone) notDone.push_back(line.name);
+    EXPECT_EQ(notDone, (std::vector<std::string>{"n1", "n4", "n5"}));
+    EXPECT_EQ(summary.verdicts, (std::map<std::string, std::size_t>{{"answered", 3}}));
+}
+
+TEST(BatchRunner, AResultIsHandedOnWhileTheSourceWaitsForItsNextLine) {
+    // A source like a slow pipe: the second name comes only once the first one's result is out.
+    class Slow final : public NameSource {
+    public:
+        std::optional<SourceLine> Next() override {
+            ++read;
+            if (read == 2 && !firstHanded.WaitFor(30s)) return std::nullopt;
+            if (read > 2) return std::nullopt;
+            return SourceLine{"n" + std::to_string(read), read, false};
+        }
+        Gate firstHanded;
+        std::size_t read = 0;
+    };
+    auto source = std::make_shared<Slow>();
+    std::vector<std::string> handed;
+    BatchRunner runner(
+        Quick(4), [](const std::string& name, const LookupServices&) { return Settled(name); },
+        EachResult([&](const SourceLine& line, const NameResult&) {
+            handed.push_back(line.name);
+            source->firstHanded.Open();
+        }));
+    runner.Run(source);
+    EXPECT_EQ(handed, (std::vector<std::string>{"n1", "n2"}));
 }
