@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "AnswerRecord.h"
+#include "BoundedJson.h"
 #include "ByteStreams.h"
 #include "QueryPlan.h"
 #include "RdapRecord.h"
@@ -26,31 +29,43 @@ bool ReadWhole(const std::string& path, std::string& text) {
     return false;
 }
 
-bool IsRdapRecord(const std::string& text) { return ReadRdapRecord(text).record.has_value(); }
-
-bool LooksLikeRdap(const std::string& text) {
+// The file's JSON when it reads as an RDAP object or error; nothing for a WHOIS reply. why is
+// set when the time limit passed while reading it.
+std::shared_ptr<const nlohmann::json> RdapTree(const std::string& text, const WhoisQueryOptions& options,
+                                               std::string& why) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] != '{') return false;
-    return IsRdapRecord(text) || !RdapErrorText(text).empty();
+    if (first == std::string::npos || text[first] != '{') return nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (options.maxTimeMs > 0)
+        deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.maxTimeMs);
+    std::string error;
+    std::optional<nlohmann::json> tree = ParseBoundedJson(text, &error, deadline);
+    if (!tree) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) why = error;
+        return nullptr;
+    }
+    if (!ReadRdapTree(*tree).record && RdapErrorTextOf(*tree).empty()) return nullptr;
+    return std::make_shared<const nlohmann::json>(std::move(*tree));
 }
 
 // The answer a lookup would have given with this reply, so that it prints the same way.
 LookupAnswer SavedAnswer(const std::string& name, const WhoisQueryOptions& options, std::string text,
-                         std::vector<ServerContact>& asked) {
+                         std::shared_ptr<const nlohmann::json> tree, std::vector<ServerContact>& asked) {
     LookupRequest request = LookupRequestFor(options, name);
     const QueryPlan plan = PlanQuery(request);
     LookupAnswer answer;
     answer.outcome = LookupOutcome::Answered;
     answer.asciiName = plan.asciiName;
-    if (LooksLikeRdap(text)) {
+    if (tree) {
         answer.protocol = ServerContact::Protocol::Rdap;
         const std::string& url = *options.replyFile;
-        answer.rdapNoMatch = !IsRdapRecord(text);
+        RdapReading reading = ReadRdapTree(*tree);
+        answer.rdapNoMatch = !reading.record;
         RdapDocument document;
         document.url = url;
-        RdapReading reading = ReadRdapRecord(text);
-        document.text = reading.record ? reading.record->text : RdapErrorText(text);
+        document.text = reading.record ? reading.record->text : RdapErrorTextOf(*tree);
         document.json = std::move(text);
+        document.tree = std::move(tree);
         answer.documents.push_back(std::move(document));
         asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url});
         return answer;
@@ -68,8 +83,15 @@ LookupAnswer SavedAnswer(const std::string& name, const WhoisQueryOptions& optio
 int PrintSavedReply(const std::string& typed, const std::string& name, const WhoisQueryOptions& options) {
     std::string text;
     if (!ReadWhole(*options.replyFile, text)) return 1;
+    std::string why;
+    std::shared_ptr<const nlohmann::json> tree = RdapTree(text, options, why);
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", WhoisQueryProgram,
+                     *options.replyFile == "-" ? "standard input" : options.replyFile->c_str(), why.c_str());
+        return 1;
+    }
     std::vector<ServerContact> asked;
-    LookupAnswer answer = SavedAnswer(name, options, std::move(text), asked);
+    LookupAnswer answer = SavedAnswer(name, options, std::move(text), std::move(tree), asked);
     if (PrintsRecord(options.output)) answer.record = AnswerRecord(typed, answer, asked, options.charset);
     PrintedAnswer printed = PrintAnswer(std::move(answer), options);
     if (!PrintOutput(printed.out)) return 1;

@@ -126,7 +126,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     if (!response.finalUrl.empty()) fetched.document.url = response.finalUrl;
     const std::string where = OutsideText(url) + ": ";
     std::string notJson;
-    std::optional<nlohmann::json> tree = ParseBoundedJson(response.body, &notJson);
+    std::optional<nlohmann::json> tree = ParseBoundedJson(response.body, &notJson, settings.https.deadline);
     if (tree) fetched.document.tree = std::make_shared<const nlohmann::json>(std::move(*tree));
     if (response.status == 404) {
         fetched.noMatch = true;
