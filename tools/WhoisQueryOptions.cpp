@@ -13,7 +13,7 @@
 #include "OutsideText.h"
 #include "RdapServices.h"
 #include "RegisteredDomain.h"
-#include "RegularFile.h"
+#include "BoundedFile.h"
 #include "TextOps.h"
 #include "WhoisQueryUsage.h"
 
@@ -236,7 +236,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             options.pace = *seconds;
         } else if (option == "--cacert") {
             std::string problem;
-            if (!ReadRegularFile(std::string(*value), MaxCaFileSize, problem))
+            if (!ReadBoundedFile(std::string(*value), MaxCaFileSize, problem))
                 return Ended(UsageError("cannot use the certificate file " + std::string(*value) +
                                         ": " + problem));
             options.caFile = std::string(*value);

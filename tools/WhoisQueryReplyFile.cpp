@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AnswerRecord.h"
+#include "BoundedFile.h"
 #include "BoundedJson.h"
 #include "ByteStreams.h"
 #include "QueryPlan.h"
@@ -19,13 +20,18 @@
 
 namespace {
 
-bool ReadWhole(const std::string& path, std::string& text) {
-    PieceReader reader(path, 1 << 16);
-    text.reserve(reader.SizeHint());
-    for (std::string_view piece = reader.Next(); !piece.empty(); piece = reader.Next()) text += piece;
-    if (reader.Error() == 0) return true;
-    std::fprintf(stderr, "%s: %s: %s\n", WhoisQueryProgram,
-                 path == "-" ? "standard input" : path.c_str(), std::strerror(reader.Error()));
+// The reply, a regular file or standard input, of at most --max-reply bytes.
+bool ReadWhole(const std::string& path, std::size_t maxReplySize, std::string& text) {
+    std::string problem;
+    std::optional<std::string> bytes =
+        ReadBoundedFile(path, maxReplySize > 0 ? maxReplySize : std::size_t{32} << 20, problem);
+    if (bytes) {
+        text = std::move(*bytes);
+        return true;
+    }
+    if (problem.starts_with("larger than")) problem += " (--max-reply)";
+    std::fprintf(stderr, "%s: %s: %s\n", WhoisQueryProgram, path == "-" ? "standard input" : path.c_str(),
+                 problem.c_str());
     return false;
 }
 
@@ -82,7 +88,7 @@ LookupAnswer SavedAnswer(const std::string& name, const WhoisQueryOptions& optio
 
 int PrintSavedReply(const std::string& typed, const std::string& name, const WhoisQueryOptions& options) {
     std::string text;
-    if (!ReadWhole(*options.replyFile, text)) return 1;
+    if (!ReadWhole(*options.replyFile, options.maxReplySize, text)) return 1;
     std::string why;
     std::shared_ptr<const nlohmann::json> tree = RdapTree(text, options, why);
     if (!why.empty()) {

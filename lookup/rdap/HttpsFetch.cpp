@@ -13,16 +13,18 @@
 #include <thread>
 
 #include "AsciiCase.h"
+#include "BoundedFile.h"
 #include "CurlLibrary.h"
 #include "HostScope.h"
 #include "ProxyChoice.h"
-#include "RegularFile.h"
 #include "SocketApi.h"
 
 namespace {
 
 constexpr std::size_t MaxBody = 32u << 20;
 constexpr int LongestRetryWait = 10;
+// The system's bundle, Debian's some 200 KiB, read within a bound as every file is.
+constexpr std::size_t MaxSystemCaFileSize = std::size_t{16} << 20;
 
 struct Transfer {
     std::optional<AddressScope> startScope;
@@ -104,7 +106,7 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* addr
 std::optional<std::string> TrustAnchors(const CurlLibrary& lib, const std::string& extraFile,
                                         std::string& error) {
     std::string problem;
-    std::optional<std::string> extra = ReadRegularFile(extraFile, MaxCaFileSize, problem);
+    std::optional<std::string> extra = ReadBoundedFile(extraFile, MaxCaFileSize, problem);
     if (!extra) {
         error = "cannot read the certificate file " + extraFile + ": " + problem;
         return std::nullopt;
@@ -113,8 +115,8 @@ std::optional<std::string> TrustAnchors(const CurlLibrary& lib, const std::strin
     char* systemFile = nullptr;
     CURL* probe = lib.easyInit();
     if (probe && lib.easyGetinfo(probe, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile) {
-        std::ifstream system(systemFile, std::ios::binary);
-        bundle.assign(std::istreambuf_iterator<char>(system), {});
+        std::string unread;
+        bundle = ReadBoundedFile(systemFile, MaxSystemCaFileSize, unread).value_or("");
         if (!bundle.empty() && !bundle.ends_with('\n')) bundle += '\n';
     }
     if (probe) lib.easyCleanup(probe);

@@ -19,7 +19,7 @@ inline constexpr std::size_t MaxCaFileSize = 1 << 20;
 struct HttpsSettings {
     std::string accept = "application/rdap+json";
     // A PEM file of further trust anchors, used besides the system's own: a regular file of at
-    // most MaxCaFileSize bytes (see ReadRegularFile), or the fetch fails naming it.
+    // most MaxCaFileSize bytes (see ReadBoundedFile), or the fetch fails naming it.
     std::optional<std::string> extraCaFile;
     int connectTimeoutMs = 10000;  // 0 or less: libcurl's own limit
     int totalTimeoutMs = 30000;

@@ -1,10 +1,11 @@
 #include "RdapLookup.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "BootstrapCache.h"
+#include "BoundedFile.h"
 #include "OutsideText.h"
 #include "RdapBootstrap.h"
 #include "RdapJson.h"
@@ -197,10 +198,12 @@ RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings
     const bool named = query.kind == RdapQuery::Kind::Domain || query.kind == RdapQuery::Kind::Nameserver;
     // The user's own services stand above every published one.
     if (named && !settings.userServicesFile.empty()) {
-        std::ifstream file(settings.userServicesFile, std::ios::binary);
-        if (file) {
-            std::string text{std::istreambuf_iterator<char>(file), {}};
-            std::optional<RdapBootstrap> own = RdapBootstrap::Parse(text);
+        std::string unread;
+        std::optional<std::string> text = ReadBoundedFile(settings.userServicesFile, SettingsFileLimit, unread);
+        if (!text && unread != std::strerror(ENOENT)) {
+            service.notes.push_back(OutsideText(settings.userServicesFile) + " was not read: " + unread);
+        } else if (text) {
+            std::optional<RdapBootstrap> own = RdapBootstrap::Parse(*text);
             if (!own) {
                 service.notes.push_back(OutsideText(settings.userServicesFile) +
                                         " is not in the form of IANA's dns.json; it was not read");
