@@ -1,5 +1,7 @@
 #include "WhoisQueryOptions.h"
 
+#include <langinfo.h>
+
 #include <charconv>
 #include <climits>
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include "RdapServices.h"
 #include "RegisteredDomain.h"
 #include "BoundedFile.h"
+#include "TerminalSafeText.h"
 #include "TextOps.h"
 #include "WhoisQueryUsage.h"
 
@@ -288,7 +291,10 @@ std::string NameToAsk(const WhoisQueryOptions& options, const std::string& typed
     const std::string stripped = StripText(typed);
     std::string name = RegisteredDomain(stripped);
     if (name == stripped) return typed;
-    note = std::string(WhoisQueryProgram) + ": asking " + OutsideText(name) + " for " + OutsideText(stripped);
+    // The typed name's bytes are in the locale's set, where OutsideText cannot see every control.
+    note = TerminalSafeText(std::string(WhoisQueryProgram) + ": asking " + OutsideText(name) + " for " +
+                                OutsideText(stripped),
+                            ::nl_langinfo(CODESET));
     return name;
 }
 

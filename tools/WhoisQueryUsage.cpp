@@ -78,7 +78,8 @@ SEVERAL NAMES
     are done: each name's output follows a line "==> NAME <==", and an empty
     line separates names; a name whose lookup fails has its message there.
     The names are read as they are needed. A line with a control character
-    is named on standard error and skipped.
+    (C0, DEL, or C1: U+0080-U+009F, or a byte 0x80-0x9F in a name that is
+    not UTF-8) is named on standard error and skipped.
 
     No server is ever asked twice at once, and the starts of two queries to
     one server (a WHOIS host, a referral's, or an RDAP server's host) are at
