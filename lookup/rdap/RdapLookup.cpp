@@ -6,12 +6,14 @@
 
 #include "BootstrapCache.h"
 #include "BoundedFile.h"
+#include "HostScope.h"
 #include "OutsideText.h"
 #include "RdapBootstrap.h"
 #include "RdapJson.h"
 #include "RdapRecord.h"
 #include "RdapServices.h"
 #include "RegistrarIds.h"
+#include "SocketApi.h"
 
 namespace {
 
@@ -191,6 +193,15 @@ std::optional<std::string> RegistrarUrlById(const Fetched& registry, const RdapS
     return RdapRecordUrl(*base, *query);
 }
 
+// Where a lookup through the bootstrap starts: IANA's is public; one the user names is judged by
+// its own address.
+AddressScope BootstrapScope(const RdapSettings& settings) {
+    if (settings.bootstrapBase == DefaultBootstrapBase) return AddressScope::Public;
+    HostJudgement judged = JudgeHost(HostOfUrl(settings.bootstrapBase), settings.https.addressFamily, std::nullopt,
+                                     settings.https.resolver ? *settings.https.resolver : SystemSocketApi());
+    return judged.first.value_or(AddressScope::Public);
+}
+
 }  // namespace
 
 RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings) {
@@ -223,6 +234,7 @@ RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings
     }
     if (base) {
         service.recordUrl = RdapRecordUrl(*base, query);
+        service.startScope = BootstrapScope(settings);
         return service;
     }
     if (!bootstrap.registry) {
