@@ -27,7 +27,7 @@ TEST(HasC1Control, ByTheCharacterSetTheNameIsIn) {
         {"UTF-8 Japanese", "日本語.jp", false},
         {"U+009B as UTF-8", "exa\xc2\x9bmple.jp", true},
         {"U+0080 and U+009F", "\xc2\x80.jp", true},
-        {"U+00A0 is no control", "a\xc2\xa0b", false},
+        {"U+00A0 is no control", "a\xc2\xa0" "b", false},
         {"a raw CSI byte", "\x9b" "2J.example.jp", true},
         {"raw 0x80", "a\x80", true},
         {"EUC-JP Japanese", "\xc6\xfc\xcb\xdc.jp", false},
