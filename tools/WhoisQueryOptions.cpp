@@ -1,5 +1,7 @@
 #include "WhoisQueryOptions.h"
 
+#include <langinfo.h>
+
 #include <charconv>
 #include <climits>
 #include <cerrno>
@@ -13,7 +15,8 @@
 #include "OutsideText.h"
 #include "RdapServices.h"
 #include "RegisteredDomain.h"
-#include "RegularFile.h"
+#include "BoundedFile.h"
+#include "TerminalSafeText.h"
 #include "TextOps.h"
 #include "WhoisQueryUsage.h"
 
@@ -236,7 +239,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             options.pace = *seconds;
         } else if (option == "--cacert") {
             std::string problem;
-            if (!ReadRegularFile(std::string(*value), MaxCaFileSize, problem))
+            if (!ReadBoundedFile(std::string(*value), MaxCaFileSize, problem))
                 return Ended(UsageError("cannot use the certificate file " + std::string(*value) +
                                         ": " + problem));
             options.caFile = std::string(*value);
@@ -288,7 +291,10 @@ std::string NameToAsk(const WhoisQueryOptions& options, const std::string& typed
     const std::string stripped = StripText(typed);
     std::string name = RegisteredDomain(stripped);
     if (name == stripped) return typed;
-    note = std::string(WhoisQueryProgram) + ": asking " + OutsideText(name) + " for " + OutsideText(stripped);
+    // The typed name's bytes are in the locale's set, where OutsideText cannot see every control.
+    note = TerminalSafeText(std::string(WhoisQueryProgram) + ": asking " + OutsideText(name) + " for " +
+                                OutsideText(stripped),
+                            ::nl_langinfo(CODESET));
     return name;
 }
 

@@ -78,7 +78,8 @@ SEVERAL NAMES
     are done: each name's output follows a line "==> NAME <==", and an empty
     line separates names; a name whose lookup fails has its message there.
     The names are read as they are needed. A line with a control character
-    is named on standard error and skipped.
+    (C0, DEL, or C1: U+0080-U+009F, or a byte 0x80-0x9F in a name that is
+    not UTF-8) is named on standard error and skipped.
 
     No server is ever asked twice at once, and the starts of two queries to
     one server (a WHOIS host, a referral's, or an RDAP server's host) are at
@@ -142,8 +143,13 @@ RDAP
     bootstrap. No URL is asked twice. Every connection, each redirect's and
     the registrar's too, is judged before it is made by the scope of the first
     URL's address, as referrals are: none leads into a loopback, private or
-    link-local network unless the lookup started in one of that kind. Each
-    record's "# URL" is where it was read, after any redirect.
+    link-local network unless the lookup started in one of that kind. Through
+    a proxy each target is judged by its own address, resolved here even when
+    the proxy resolves it, and one that cannot be resolved here is not asked.
+    A service named by a bootstrap registry is judged by where the bootstrap
+    is (IANA's is public); only rdap-services.json may name one in a network
+    of the user's own. Each record's "# URL" is where it was read, after any
+    redirect.
 
     A domain whose TLD IANA's dns.json lacks is asked at the service a list
     built in from published registry and IANA data names for it. Above both,
@@ -251,7 +257,8 @@ OPTIONS
         Read a saved reply from FILE (- for standard input) instead of asking;
         nothing goes to the network. The reply is read as from the server the
         table names for NAME, or from HOST with -h. A file holding an RDAP JSON
-        document is read as RDAP. Every output form works with it.
+        document is read as RDAP. Every output form works with it. FILE must
+        be a regular file (or standard input) of at most --max-reply bytes.
     --exact
         Ask NAME as typed, not the registered domain of a URL, mail address or
         host name.
@@ -266,7 +273,8 @@ OPTIONS
         direct, separated by commas: a host, a domain and every name under it
         (example.net or .example.net), or * for every host. A proxy that cannot
         be reached or refuses is named (host and port, never the password) and
-        the exit status is 1.
+        the exit status is 1. A referral or redirect is still judged by its
+        target's own address, resolved here (see RDAP above).
     --max-time SECONDS
         The longest the whole lookup may take, referrals and RDAP included; 60
         when not given, fractions allowed (2.5), 0 for no limit. Each connect

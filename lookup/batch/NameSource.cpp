@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "NameBytes.h"
+
 namespace {
 
 // Longer than any domain name (253), address block or AS number, with room for blanks.
@@ -18,7 +20,7 @@ std::optional<SourceLine> ReadNameLine(std::string line, std::size_t number) {
     const auto last = std::find_if_not(line.rbegin(), line.rend(), IsBlank).base();
     std::string name = first < last ? std::string(first, last) : std::string();
     if (name.empty() || name.starts_with('#')) return std::nullopt;
-    const bool bad = std::any_of(name.begin(), name.end(), IsControl);
+    const bool bad = std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name);
     return SourceLine{std::move(name), number, bad};
 }
 

@@ -11,7 +11,7 @@
 struct SourceLine {
     std::string name;         // blanks at both ends stripped
     std::size_t number = 0;   // the line's number in the file, from 1; the argument's for a list
-    bool bad = false;         // the line holds a control byte: it is reported, not asked
+    bool bad = false;         // the line holds a control (C0, DEL or C1): it is reported, not asked
 };
 
 class NameSource {

@@ -63,7 +63,7 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
 }
 
 std::optional<std::string> RecordUrl(const std::string& name, const LookupRequest& request,
-                                     const RdapSettings& settings,
+                                     RdapSettings& settings,
                                      const std::optional<std::string>& whenNoService,
                                      Report& report, std::optional<std::string>* noAnswer) {
     if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(*whenNoService);
@@ -73,7 +73,10 @@ std::optional<std::string> RecordUrl(const std::string& name, const LookupReques
     for (const std::string& note : service.notes) report.Utf8("note: " + note);
     if (request.verbose)
         for (const std::string& detail : service.details) report.Utf8("rdap: " + detail);
-    if (service.status == RdapService::Status::Found) return service.recordUrl;
+    if (service.status == RdapService::Status::Found) {
+        settings.https.startScope = service.startScope;
+        return service.recordUrl;
+    }
     if (noAnswer) {
         *noAnswer = service.error;
         return std::nullopt;
@@ -96,8 +99,8 @@ void PlanOverRdap(const std::string& name, const LookupRequest& request,
                   std::optional<std::string>* noAnswer) {
     Report report(answer, services, LookupMessage::Encoding::Utf8);
     answer.protocol = ServerContact::Protocol::Rdap;
-    std::optional<std::string> url =
-        RecordUrl(name, request, SettingsFrom(request), std::nullopt, report, noAnswer);
+    RdapSettings settings = SettingsFrom(request);
+    std::optional<std::string> url = RecordUrl(name, request, settings, std::nullopt, report, noAnswer);
     if (!url) return;
     answer.outcome = LookupOutcome::Planned;
     answer.dryRunText = "rdap: " + *url + "\n";

@@ -1,5 +1,7 @@
 #include "BootstrapCache.h"
 
+#include "BoundedFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,15 +63,10 @@ std::optional<BootstrapCache::Copy> BootstrapCache::Read(std::string_view url) c
     std::string path = PathFor(url);
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
     Copy copy{{}, status.st_mtime};
-    if (static_cast<std::uintmax_t>(status.st_size) > MaxCopySize) return copy;
-    // At most one byte past the limit, should the file have grown since.
-    copy.text.resize(MaxCopySize + 1);
-    file.read(copy.text.data(), static_cast<std::streamsize>(copy.text.size()));
-    copy.text.resize(static_cast<std::size_t>(file.gcount()));
-    if (copy.text.size() > MaxCopySize) copy.text.clear();
+    // A copy too large to be one (or one that is no regular file by now) reads as corrupt.
+    std::string unread;
+    copy.text = ReadBoundedFile(path, MaxCopySize, unread).value_or("");
     return copy;
 }
 

@@ -13,16 +13,23 @@
 #include <thread>
 
 #include "AsciiCase.h"
+#include "BoundedFile.h"
 #include "CurlLibrary.h"
-#include "RegularFile.h"
+#include "HostScope.h"
+#include "ProxyChoice.h"
+#include "SocketApi.h"
 
 namespace {
 
 constexpr std::size_t MaxBody = 32u << 20;
 constexpr int LongestRetryWait = 10;
+// The system's bundle, Debian's some 200 KiB, read within a bound as every file is.
+constexpr std::size_t MaxSystemCaFileSize = std::size_t{16} << 20;
 
 struct Transfer {
     std::optional<AddressScope> startScope;
+    bool judgeSockets = true;  // false when the socket is the proxy's
+    std::string redirect;      // where a 3xx answer sends the next hop
     std::string refusedAddress;
     AddressScope refusedScope = AddressScope::Public;
     std::string body;
@@ -78,12 +85,12 @@ std::string NumericAddress(const sockaddr& address) {
     return text;
 }
 
-// Every socket of a transfer is opened here, before it connects: each redirect's and each
-// retry's too. The first connection's address sets the scope the fetch started in unless the
-// caller gave it; a connection into another network of the user's own is never made.
+// Every socket of a direct hop is opened here, before it connects. The first connection's
+// address sets the scope the fetch started in unless the caller gave it; a connection into
+// another network of the user's own is never made.
 curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (purpose == CURLSOCKTYPE_IPCXN) {
+    if (purpose == CURLSOCKTYPE_IPCXN && transfer->judgeSockets) {
         AddressScope scope = ScopeOfSocketAddress(address->addr);
         if (!transfer->startScope) transfer->startScope = scope;
         if (!ScopeAllows(*transfer->startScope, scope)) {
@@ -99,7 +106,7 @@ curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* addr
 std::optional<std::string> TrustAnchors(const CurlLibrary& lib, const std::string& extraFile,
                                         std::string& error) {
     std::string problem;
-    std::optional<std::string> extra = ReadRegularFile(extraFile, MaxCaFileSize, problem);
+    std::optional<std::string> extra = ReadBoundedFile(extraFile, MaxCaFileSize, problem);
     if (!extra) {
         error = "cannot read the certificate file " + extraFile + ": " + problem;
         return std::nullopt;
@@ -108,8 +115,8 @@ std::optional<std::string> TrustAnchors(const CurlLibrary& lib, const std::strin
     char* systemFile = nullptr;
     CURL* probe = lib.easyInit();
     if (probe && lib.easyGetinfo(probe, CURLINFO_CAINFO, &systemFile) == CURLE_OK && systemFile) {
-        std::ifstream system(systemFile, std::ios::binary);
-        bundle.assign(std::istreambuf_iterator<char>(system), {});
+        std::string unread;
+        bundle = ReadBoundedFile(systemFile, MaxSystemCaFileSize, unread).value_or("");
         if (!bundle.empty() && !bundle.ends_with('\n')) bundle += '\n';
     }
     if (probe) lib.easyCleanup(probe);
@@ -157,8 +164,8 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
     lib.easySetopt(c, CURLOPT_URL, url.c_str());
     lib.easySetopt(c, CURLOPT_PROTOCOLS_STR, "https");
     lib.easySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    lib.easySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    lib.easySetopt(c, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
+    // Redirects are followed hop by hop, so that each target is judged before it is asked.
+    lib.easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     lib.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     lib.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     lib.easySetopt(c, CURLOPT_HTTPHEADER, headers.get());
@@ -170,10 +177,12 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
         lib.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, connect);
     if (long total = LimitWithin(settings.totalTimeoutMs, left); total > 0)
         lib.easySetopt(c, CURLOPT_TIMEOUT_MS, total);
-    // Set always, so that libcurl never reads a proxy from the environment by itself.
-    lib.easySetopt(c, CURLOPT_PROXY, settings.proxy.c_str());
-    lib.easySetopt(c, CURLOPT_NOPROXY, settings.noProxy.c_str());
-    if (!settings.proxy.empty() && (!settings.proxyUser.empty() || !settings.proxyPassword.empty())) {
+    // Set always, so that libcurl never reads a proxy from the environment by itself; no_proxy
+    // is decided here, for the judgement to know which socket is the target's.
+    const bool proxied = !transfer.judgeSockets;
+    lib.easySetopt(c, CURLOPT_PROXY, proxied ? settings.proxy.c_str() : "");
+    lib.easySetopt(c, CURLOPT_NOPROXY, "");
+    if (proxied && (!settings.proxyUser.empty() || !settings.proxyPassword.empty())) {
         lib.easySetopt(c, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
         lib.easySetopt(c, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
     }
@@ -182,7 +191,6 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
     lib.easySetopt(c, CURLOPT_WRITEDATA, &transfer);
     lib.easySetopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     lib.easySetopt(c, CURLOPT_HEADERDATA, &transfer);
-    if (!transfer.startScope) transfer.startScope = settings.startScope;
     lib.easySetopt(c, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
     lib.easySetopt(c, CURLOPT_OPENSOCKETDATA, &transfer);
     if (settings.addressFamily == AF_INET)
@@ -217,10 +225,14 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
         if (result == CURLE_OPERATION_TIMEDOUT && settings.deadline &&
             std::chrono::steady_clock::now() >= *settings.deadline)
             response.error = "the time limit of the lookup was reached";
-        if (!settings.proxy.empty()) response.error += " (through the proxy " + settings.proxy + ")";
+        if (proxied) response.error += " (through the proxy " + settings.proxy + ")";
         return response;
     }
     lib.easyGetinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+    char* redirect = nullptr;
+    transfer.redirect.clear();
+    if (response.status / 100 == 3 && lib.easyGetinfo(c, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        transfer.redirect = redirect;
     response.reason = transfer.reason;
     response.retryAfter = transfer.retryAfter;
     response.body = std::move(transfer.body);
@@ -256,21 +268,57 @@ HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings) 
         if (!anchors) return failed;
     }
     Transfer transfer;
-    HttpsResponse response = FetchOnce(*lib, url, settings, anchors, transfer);
-    if (response.status == 429 && settings.retryTooManyRequests) {
-        auto now = std::chrono::system_clock::now().time_since_epoch();
-        int wait = RetryAfterSeconds(transfer.retryAfter,
-                                     std::chrono::duration_cast<std::chrono::seconds>(now).count());
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
-        if (settings.deadline && until >= *settings.deadline) {
-            response.error = "the time limit of the lookup was reached";
+    transfer.startScope = settings.startScope;
+    std::string hop = url;
+    bool retried = !settings.retryTooManyRequests;
+    for (int redirects = 0;;) {
+        const std::string host = HostOfUrl(hop);
+        transfer.judgeSockets = settings.proxy.empty() || ExemptFromProxy(settings.noProxy, host);
+        if (!transfer.judgeSockets) {
+            HostJudgement judged = JudgeHost(host, settings.addressFamily, transfer.startScope,
+                                             settings.resolver ? *settings.resolver : SystemSocketApi());
+            HttpsResponse refused;
+            refused.finalUrl = hop;
+            if (!judged.refusedAddress.empty()) {
+                refused.error = "not asked: " + judged.refusedAddress + " is a " +
+                                ScopeName(judged.refusedScope) +
+                                " address, and the lookup did not start in such a network";
+            } else if (!judged.error.empty() && transfer.startScope) {
+                // What cannot be judged is not asked, unless it is where the lookup starts.
+                refused.error = "not asked: " + host + " cannot be resolved here to judge where it leads (" +
+                                judged.error + ")";
+            }
+            if (!transfer.startScope) transfer.startScope = judged.first.value_or(AddressScope::Public);
+            if (!refused.error.empty()) {
+                refused.startScope = transfer.startScope;
+                refused.error += " (through the proxy " + settings.proxy + ")";
+                return refused;
+            }
+        }
+        HttpsResponse response = FetchOnce(*lib, hop, settings, anchors, transfer);
+        if (response.status == 429 && !retried) {
+            retried = true;
+            auto now = std::chrono::system_clock::now().time_since_epoch();
+            int wait = RetryAfterSeconds(transfer.retryAfter,
+                                         std::chrono::duration_cast<std::chrono::seconds>(now).count());
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+            if (settings.deadline && until >= *settings.deadline) {
+                response.error = "the time limit of the lookup was reached";
+                response.status = 0;
+                return response;
+            }
+            std::this_thread::sleep_until(until);
+            continue;
+        }
+        if (transfer.redirect.empty() || !response.error.empty()) return response;
+        if (redirects == settings.maxRedirects) {
             response.status = 0;
+            response.body.clear();
+            response.error = "Maximum (" + std::to_string(settings.maxRedirects) + ") redirects followed";
             return response;
         }
-        std::this_thread::sleep_until(until);
-        Transfer again;
-        again.startScope = transfer.startScope;
-        response = FetchOnce(*lib, url, settings, anchors, again);
+        ++redirects;
+        hop = std::move(transfer.redirect);
+        transfer.redirect.clear();
     }
-    return response;
 }

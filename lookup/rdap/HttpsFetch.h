@@ -9,6 +9,8 @@
 
 #include "AddressScope.h"
 
+class SocketApi;
+
 // A bundle of a thousand certificates is some 200 KiB.
 inline constexpr std::size_t MaxCaFileSize = 1 << 20;
 
@@ -17,7 +19,7 @@ inline constexpr std::size_t MaxCaFileSize = 1 << 20;
 struct HttpsSettings {
     std::string accept = "application/rdap+json";
     // A PEM file of further trust anchors, used besides the system's own: a regular file of at
-    // most MaxCaFileSize bytes (see ReadRegularFile), or the fetch fails naming it.
+    // most MaxCaFileSize bytes (see ReadBoundedFile), or the fetch fails naming it.
     std::optional<std::string> extraCaFile;
     int connectTimeoutMs = 10000;  // 0 or less: libcurl's own limit
     int totalTimeoutMs = 30000;
@@ -35,6 +37,9 @@ struct HttpsSettings {
     std::string proxyUser;
     std::string proxyPassword;
     std::string noProxy;  // hosts that go direct, as no_proxy lists them
+    // Judges each target that a proxy connects to, by its own addresses (HostScope.h); null:
+    // the system's resolver.
+    SocketApi* resolver = nullptr;
     // When the whole lookup must be over: each transfer, and a wait before a retry, gets at
     // most what is left.
     std::optional<std::chrono::steady_clock::time_point> deadline;
@@ -52,8 +57,10 @@ struct HttpsResponse {
     std::string error;        // the transfer's failure, empty when an answer came
 };
 
-// GETs url and returns the last answer (after redirects and a single retry on 429). Never throws
-// for network faults; a body larger than 32 MiB ends the transfer with an error.
+// GETs url and returns the last answer (after redirects and a single retry on 429). Each hop is
+// judged before it connects: by the socket's address when it goes direct, by the target's own
+// addresses, resolved here, when a proxy carries it. Never throws for network faults; a body
+// larger than 32 MiB ends the transfer with an error.
 HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings);
 
 // The wait asked by a Retry-After value (seconds or an HTTP date), from 0 to 10 seconds; 1 when the

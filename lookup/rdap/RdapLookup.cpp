@@ -1,16 +1,19 @@
 #include "RdapLookup.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "BootstrapCache.h"
+#include "BoundedFile.h"
+#include "HostScope.h"
 #include "OutsideText.h"
 #include "RdapBootstrap.h"
 #include "RdapJson.h"
 #include "RdapRecord.h"
 #include "RdapServices.h"
 #include "RegistrarIds.h"
+#include "SocketApi.h"
 
 namespace {
 
@@ -128,7 +131,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     if (!response.finalUrl.empty()) fetched.document.url = response.finalUrl;
     const std::string where = OutsideText(url) + ": ";
     std::string notJson;
-    std::optional<nlohmann::json> tree = ParseBoundedJson(response.body, &notJson);
+    std::optional<nlohmann::json> tree = ParseBoundedJson(response.body, &notJson, settings.https.deadline);
     if (tree) fetched.document.tree = std::make_shared<const nlohmann::json>(std::move(*tree));
     if (response.status == 404) {
         fetched.noMatch = true;
@@ -192,6 +195,15 @@ std::optional<std::string> RegistrarUrlById(const Fetched& registry, const RdapS
     return RdapRecordUrl(*base, *query);
 }
 
+// Where a lookup through the bootstrap starts: IANA's is public; one the user names is judged by
+// its own address.
+AddressScope BootstrapScope(const RdapSettings& settings) {
+    if (settings.bootstrapBase == DefaultBootstrapBase) return AddressScope::Public;
+    HostJudgement judged = JudgeHost(HostOfUrl(settings.bootstrapBase), settings.https.addressFamily, std::nullopt,
+                                     settings.https.resolver ? *settings.https.resolver : SystemSocketApi());
+    return judged.first.value_or(AddressScope::Public);
+}
+
 }  // namespace
 
 RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings) {
@@ -199,10 +211,12 @@ RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings
     const bool named = query.kind == RdapQuery::Kind::Domain || query.kind == RdapQuery::Kind::Nameserver;
     // The user's own services stand above every published one.
     if (named && !settings.userServicesFile.empty()) {
-        std::ifstream file(settings.userServicesFile, std::ios::binary);
-        if (file) {
-            std::string text{std::istreambuf_iterator<char>(file), {}};
-            std::optional<RdapBootstrap> own = RdapBootstrap::Parse(text);
+        std::string unread;
+        std::optional<std::string> text = ReadBoundedFile(settings.userServicesFile, SettingsFileLimit, unread);
+        if (!text && unread != std::strerror(ENOENT)) {
+            service.notes.push_back(OutsideText(settings.userServicesFile) + " was not read: " + unread);
+        } else if (text) {
+            std::optional<RdapBootstrap> own = RdapBootstrap::Parse(*text);
             if (!own) {
                 service.notes.push_back(OutsideText(settings.userServicesFile) +
                                         " is not in the form of IANA's dns.json; it was not read");
@@ -222,6 +236,7 @@ RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings
     }
     if (base) {
         service.recordUrl = RdapRecordUrl(*base, query);
+        service.startScope = BootstrapScope(settings);
         return service;
     }
     if (!bootstrap.registry) {

@@ -38,6 +38,11 @@ struct RdapService {
     std::string error;               // otherwise: the message for the user
     std::vector<std::string> notes;  // e.g. a stale cache used; for standard error
     std::vector<std::string> details = {};  // for --verbose: the user's file or the extra list used
+    // Found: the scope the record's fetch is judged by (HttpsSettings::startScope). A service that
+    // a published registry names is judged by where the lookup started, the bootstrap's address
+    // (public for IANA's), so that a registry file cannot send it into the user's own network;
+    // one the user's own file names is not (unset: its first connection sets it).
+    std::optional<AddressScope> startScope = {};
 };
 
 // For a domain or name server, the user's services file first. Then the bootstrap, read from the

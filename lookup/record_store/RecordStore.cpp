@@ -11,6 +11,7 @@
 #include "RecordJson.h"
 #include "RecordTime.h"
 #include "SchemaScripts.h"
+#include "StoreFiles.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
     // counts. This must come before SQLite starts, so once, at the first store.
     static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
     (void)configured;
+    if (std::optional<std::string> problem = StoreFilesProblem(path)) Fail(path, *problem);
     sqlite3* db = nullptr;
     const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                                   : SQLITE_OPEN_READONLY;

@@ -210,18 +210,24 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
             const std::optional<ProxyUrl> proxy = ProxyFor(settings.proxy, next.host);
             const bool resolveHere =
                 !proxy || proxy->scheme == ProxyScheme::Socks5 || IsAddressLiteral(next.host);
+            // Judged by its own addresses, resolved here also when the proxy resolves the name
+            // for the connection: the proxy's address says nothing of where it leads.
             std::vector<ServerAddress> addresses;
-            if (resolveHere) {
+            try {
                 addresses = ResolveServer(next.host, next.port, settings.families, api);
-                if (AskedBefore(connected, addresses)) {
-                    chain.note = notFollowed + "that server was asked already.";
-                    return chain;
-                }
-                if (!firstAddresses) firstAddresses = AddressesOrNone(first.server, settings, api);
-                if (std::optional<std::string> refusal = ReferralRefusal(addresses, *firstAddresses)) {
-                    chain.note = notFollowed + *refusal + ".";
-                    return chain;
-                }
+            } catch (const Exception&) {
+                if (resolveHere) throw;
+                chain.note = notFollowed + "it cannot be resolved here to judge where it leads.";
+                return chain;
+            }
+            if (AskedBefore(connected, addresses)) {
+                chain.note = notFollowed + "that server was asked already.";
+                return chain;
+            }
+            if (!firstAddresses) firstAddresses = AddressesOrNone(first.server, settings, api);
+            if (std::optional<std::string> refusal = ReferralRefusal(addresses, *firstAddresses)) {
+                chain.note = notFollowed + *refusal + ".";
+                return chain;
             }
             if (Passed(settings)) {
                 chain.note = TimeLimitNote(next);

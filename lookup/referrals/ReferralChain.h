@@ -42,8 +42,8 @@ struct LookupSettings {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::size_t maxReplySize = 0;  // the most bytes read from one server; 0: no limit
     // The SOCKS5 proxy that carries each server's connection, unless no_proxy exempts the host.
-    // Through socks5h:// a name is left to the proxy to resolve, and only an address literal is
-    // judged by the scope rule below.
+    // Through socks5h:// a name is left to the proxy to resolve for the connection; it is still
+    // resolved here to be judged by the scope rule below, and not asked when that fails.
     ProxySettings proxy;
     // The port of a referral that names a host only. WHOIS listens on 43, which tests cannot
     // bind, so they set their listener's port here.

@@ -25,6 +25,10 @@ TEST(TerminalSafeText, ControlsShowInCaretFormTabsAndLineEndsStay) {
         {"C1 bytes in a single-byte set", "\x9b" "2J\xa0", "ISO-8859-1", "M-^[2J\xa0"},
         {"C1 bytes in ASCII", "\x9b\x85", "ANSI_X3.4-1968", "M-^[M-^E"},
         {"Shift_JIS lead bytes", "\x93\xfa\x9b\x41\x1b", "SHIFT_JIS", "\x93\xfa\x9b\x41^["},
+        {"stray C1 bytes in UTF-8", "\x9b" "2J \xe6\x97\xa5 \xe6\x97", "UTF-8", "M-^[2J \xe6\x97\xa5 \xe6M-^W"},
+        {"C1 bytes in EUC-JP", "\xc6\xfc\x9b" "2J\xc2\x9b\x9d", "EUC-JP", "\xc6\xfcM-^[2J\xc2M-^[M-^]"},
+        {"EUC-JP single shifts", "\x8e\xb1\x8f\xb0\xa1\x8e", "EUC-JP", "\x8e\xb1\x8f\xb0\xa1M-^N"},
+        {"C1 bytes in EUC-KR", "\xb0\xa1\x85", "EUC-KR", "\xb0\xa1M-^E"},
         {"nothing to show", "plain text", "UTF-8", "plain text"},
         {"empty", "", "UTF-8", ""},
     };

@@ -2,7 +2,11 @@
 // part of them arrived: what was received is printed, the reason noted, the status 1.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,44 @@ TEST(WhoisQueryLimits, RefusesLimitsThatAreNoNumbers) {
         EXPECT_TRUE(run.err.starts_with("tovrel-whois-query: " + std::string(options[0] == "--max-time" ? "SECONDS" : "SIZE")))
             << run.err;
     }
+}
+
+// --reply-file reads a regular file or standard input of at most --max-reply bytes; anything
+// else is refused at once, naming the file and the limit, instead of being read without end.
+TEST(WhoisQueryLimits, AReplyFileIsReadWithinMaxReply) {
+    char made[] = "/tmp/reply-file-limits-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string folder = made;
+    const std::string sparse = folder + "/sparse.txt", fifo = folder + "/fifo", zero = folder + "/zero";
+    ASSERT_EQ(::truncate((std::ofstream(sparse), sparse).c_str(), 3LL << 30), 0);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    struct Case {
+        std::string file;
+        std::string input;  // standard input
+        std::string error;  // after "tovrel-whois-query: "
+    };
+    const std::vector<Case> cases = {
+        {sparse, "", sparse + ": larger than 1 KiB, the most that is read (--max-reply)"},
+        {"/dev/zero", "", "/dev/zero: a device, not a regular file of at most 1 KiB"},
+        {zero, "", zero + ": a device, not a regular file of at most 1 KiB"},
+        {fifo, "", fifo + ": a FIFO, not a regular file of at most 1 KiB"},
+        {folder, "", folder + ": a directory, not a regular file of at most 1 KiB"},
+        {"-", std::string(4096, 'x'), "standard input: larger than 1 KiB, the most that is read (--max-reply)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ToolRun run = RunTool("/usr/bin/timeout", {"60", WhoisQuery, "--max-reply", "1K", "--reply-file", c.file,
+                                                   "example.jp"}, c.input, {"LC_ALL=C.UTF-8"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tovrel-whois-query: " + c.error + "\n");
+    }
+    ToolRun whole = RunTool(WhoisQuery, {"--max-reply", "1K", "--output", "raw", "--reply-file", "-", "example.jp"},
+                            std::string(1024, 'x'));
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.out.size(), 1024u);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

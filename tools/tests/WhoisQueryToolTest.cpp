@@ -175,10 +175,10 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
         {{"--rdap", "2001:db8::1\x7f"}, "The name holds a control character; nothing was asked.\n"},
         // Only a regular file of a sane size is read as certificates.
         {{"--cacert", "/dev/zero", "example.jp"},
-         "tovrel-whois-query: cannot use the certificate file /dev/zero: not a regular file"
+         "tovrel-whois-query: cannot use the certificate file /dev/zero: a device, not a regular file of at most 1 MiB"
          " (see tovrel-whois-query --help)\n"},
         {{"--cacert", "/", "example.jp"},
-         "tovrel-whois-query: cannot use the certificate file /: not a regular file"
+         "tovrel-whois-query: cannot use the certificate file /: a directory, not a regular file of at most 1 MiB"
          " (see tovrel-whois-query --help)\n"},
         {{"--cacert", "/proc/self/mem", "example.jp"},
          "tovrel-whois-query: cannot use the certificate file /proc/self/mem: Input/output error"

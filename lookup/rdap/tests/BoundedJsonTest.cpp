@@ -70,4 +70,30 @@ TEST(ParseBoundedJson, EveryRdapReadingKeepsToTheLimits) {
     EXPECT_FALSE(ReadRdapError("<html>").isJson);
 }
 
+std::string ManyEmptyObjects(std::size_t count) {
+    std::string text = R"({"objectClassName":"domain","x":[)";
+    for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+    return text + "]}";
+}
+
+// 499,000 objects took minutes while the parent was rescanned at each one's end; a deadline far
+// off only bounds the run, it is never meant to be met.
+TEST(ParseBoundedJson, ManyObjectsAreReadInLinearTime) {
+    const auto farOff = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string error;
+    std::optional<nlohmann::json> document = ParseBoundedJson(ManyEmptyObjects(499000), &error, farOff);
+    ASSERT_TRUE(document) << error;
+    EXPECT_EQ((*document)["x"].size(), 499000u);
+    EXPECT_FALSE(ParseBoundedJson(ManyEmptyObjects(500000), &error, farOff));
+    EXPECT_EQ(error, "JSON of more than 500000 values");
+}
+
+TEST(ParseBoundedJson, StopsOnceTheDeadlineHasPassed) {
+    const auto passed = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    std::string error;
+    EXPECT_FALSE(ParseBoundedJson(ManyEmptyObjects(10000), &error, passed));
+    EXPECT_EQ(error, "too slow to read within the time limit of the lookup");
+    EXPECT_TRUE(ParseBoundedJson("{\"a\":[1,2]}", &error, passed)) << "a small document is read whole";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ctime>
 #include <memory>
@@ -327,6 +328,34 @@ TEST_F(RdapLookupTest, TakesTheUsersServicesFirstAndTheExtraListLast) {
                                                       " is not in the form of IANA's dns.json; it was not read"});
 }
 
+// The user's services file is read whole only when it is a regular file of a few MiB: a folder,
+// a FIFO, /dev/zero or a huge sparse file is passed over with a note, never read without end.
+TEST_F(RdapLookupTest, AUsersServicesFileThatIsNoSmallRegularFileIsPassedOverWithANote) {
+    HttpsTestServer server(good_, {{"/bootstrap/dns.json", {{200, Bootstrap("example")}}}});
+    RdapSettings settings = Settings(server);
+    const std::string folder = cache_.Path() + "/own";
+    std::filesystem::create_directory(folder);
+    const std::string fifo = cache_.Path() + "/fifo.json", zero = cache_.Path() + "/zero.json",
+                      sparse = cache_.Path() + "/sparse.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    ASSERT_EQ(::truncate((std::ofstream(sparse), sparse).c_str(), 200LL << 20), 0);
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    for (const Case& c : {Case{folder, "a directory, not a regular file of at most 4 MiB"},
+                          Case{fifo, "a FIFO, not a regular file of at most 4 MiB"},
+                          Case{zero, "a device, not a regular file of at most 4 MiB"},
+                          Case{sparse, "larger than 4 MiB, the most that is read"}}) {
+        SCOPED_TRACE(c.file);
+        settings.userServicesFile = c.file;
+        RdapService service = FindRdapService(*ParseRdapQuery("name.example"), settings);
+        EXPECT_EQ(service.recordUrl, server.Base() + "/rdap/domain/name.example") << "IANA's bootstrap instead";
+        EXPECT_EQ(service.notes, std::vector<std::string>{c.file + " was not read: " + c.reason});
+    }
+}
+
 TEST_F(RdapLookupTest, AsksANameServerAtItsDomainsRegistryAndAnEntityByItsTag) {
     HttpsTestServer server(good_, {
         {"/bootstrap/dns.json", {{200, Bootstrap("example")}}},
@@ -479,8 +508,8 @@ TEST_F(RdapLookupTest, RefusesACertificateThatIsNotForTheServerOrNotTrusted) {
         std::string reason;
     };
     for (const Unusable& c : {Unusable{cache_.Path() + "/missing.pem", "No such file or directory"},
-                              Unusable{cache_.Path(), "not a regular file"},
-                              Unusable{"/dev/zero", "not a regular file"},
+                              Unusable{cache_.Path(), "a directory, not a regular file of at most 1 MiB"},
+                              Unusable{"/dev/zero", "a device, not a regular file of at most 1 MiB"},
                               Unusable{"/proc/self/mem", "Input/output error"}}) {
         settings.https.extraCaFile = c.file;
         lookup = LookUpRdap(untrusted.Base() + "/rdap/domain/a.example", settings);

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "HttpsTestServer.h"
+#include "NamedHosts.h"
 #include "OwnNetwork.h"
 #include "RdapLookup.h"
+#include "TestProxy.h"
 
 namespace {
 
@@ -131,6 +133,91 @@ TEST_F(RdapScopeTest, EachRecordIsHeadedByTheUrlItWasReadFrom) {
     EXPECT_EQ(RdapOutputText(lookup), "# " + registry.Base() + "/new/domain/name.example\n\nDomain Name: name.example\n\n"
                                       "# " + registry.Base() + "/registrar/domain/name.example\n\n"
                                       "Domain Name: name.example\nHandle: R-1\n");
+}
+
+// Through a proxy the socket opened is the proxy's, on this machine: each target is judged by its
+// own address instead, resolved here (through the seam) also when the proxy would resolve it. The
+// proxy relays every connection to 127.0.0.1, where the registry listens under 192.0.2.1's name.
+TEST_F(RdapScopeTest, ThroughAnyProxyARedirectOrLinkIntoTheUsersNetworkIsRefused) {
+    ConnectionTrap trap;
+    NamedHosts resolver({{"intranet.test", {"127.0.0.7"}}, {"mixed.test", {"192.0.2.9", "10.1.2.3"}}});
+    struct Target {
+        std::string url;
+        std::string refusal;  // after "not asked: "
+    };
+    const std::vector<Target> targets = {
+        {"https://127.0.0.7:" + trap.Port() + "/domain/name.example", "127.0.0.7 is a loopback address"},
+        {"https://10.1.2.3:" + trap.Port() + "/domain/name.example", "10.1.2.3 is a private address"},
+        {"https://intranet.test:" + trap.Port() + "/domain/name.example", "127.0.0.7 is a loopback address"},
+        {"https://mixed.test:" + trap.Port() + "/domain/name.example", "10.1.2.3 is a private address"},
+    };
+    const std::vector<std::pair<TestProxy::Kind, std::string>> proxies = {
+        {TestProxy::Kind::HttpConnect, "http"}, {TestProxy::Kind::Socks5, "socks5"},
+        {TestProxy::Kind::Socks5, "socks5h"}};
+    HttpsTestServer::Routes routes;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        routes["/redirect" + std::to_string(i)] = {{302, "", {{"Location", targets[i].url}}}};
+        routes["/link" + std::to_string(i)] = {Record(DomainWithLink(targets[i].url))};
+    }
+    HttpsTestServer registry(certificate_, routes);
+    const std::string base = "https://192.0.2.1:" + registry.Base().substr(registry.Base().rfind(':') + 1);
+    for (const auto& [kind, scheme] : proxies) {
+        TestProxy proxy(kind);
+        RdapSettings settings = Settings();
+        settings.https.proxy = scheme + "://127.0.0.1:" + std::to_string(proxy.Port());
+        settings.https.resolver = &resolver;
+        std::size_t asked = 0;
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const Target& target = targets[i];
+            // socks5:// resolves here through libcurl's own resolver, which a test may not ask.
+            if (scheme == "socks5" && target.url.find(".test") != std::string::npos) continue;
+            SCOPED_TRACE(scheme + " " + target.url);
+            const std::string refused = "not asked: " + target.refusal +
+                                        ", and the lookup did not start in such a network (through the proxy " +
+                                        settings.https.proxy + ")";
+            const std::string redirect = base + "/redirect" + std::to_string(i);
+            RdapLookup lookup = LookUpRdap(redirect, settings);
+            EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed);
+            EXPECT_EQ(lookup.error, redirect + ": " + refused);
+
+            lookup = LookUpRdap(base + "/link" + std::to_string(i), settings);
+            ASSERT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+            EXPECT_EQ(lookup.documents.size(), 1u);
+            ASSERT_EQ(lookup.notes.size(), 1u);
+            EXPECT_EQ(lookup.notes[0], "the registrar's RDAP record was not shown: " + target.url + ": " + refused);
+            asked += 2;
+            EXPECT_EQ(proxy.Requests().size(), asked) << "only the registry is asked through the proxy";
+            EXPECT_FALSE(trap.Reached());
+        }
+    }
+}
+
+// A target that only the proxy could resolve cannot be judged, and is not asked.
+TEST_F(RdapScopeTest, ThroughAProxyATargetIsAskedOnlyWhenItCanBeJudged) {
+    NamedHosts resolver;
+    TestProxy proxy(TestProxy::Kind::Socks5);
+    HttpsTestServer registry(certificate_, {
+        {"/unknown/domain/name.example", {Record(DomainWithLink("https://unknown.test/domain/name.example"))}},
+        {"/public/domain/name.example", {{302, "", {{"Location", "{{BASE}}/moved/domain/name.example"}}}}},
+        {"/moved/domain/name.example", {Record(R"({"objectClassName": "domain", "ldhName": "name.example"})")}},
+    });
+    const std::string base = "https://192.0.2.1:" + registry.Base().substr(registry.Base().rfind(':') + 1);
+    RdapSettings settings = Settings();
+    settings.https.proxy = "socks5h://127.0.0.1:" + std::to_string(proxy.Port());
+    settings.https.resolver = &resolver;
+    RdapLookup lookup = LookUpRdap(base + "/unknown/domain/name.example", settings);
+    ASSERT_EQ(lookup.outcome, RdapLookup::Outcome::Found) << lookup.error;
+    ASSERT_EQ(lookup.notes.size(), 1u);
+    EXPECT_EQ(lookup.notes[0], "the registrar's RDAP record was not shown: https://unknown.test/domain/name.example: "
+                               "not asked: unknown.test cannot be resolved here to judge where it leads (" +
+                                   std::string(gai_strerror(EAI_NONAME)) + ") (through the proxy " +
+                                   settings.https.proxy + ")");
+    // The registry's redirect to its own loopback address is judged as any other.
+    std::string moved = base + "/public/domain/name.example";
+    lookup = LookUpRdap(moved, settings);
+    EXPECT_EQ(lookup.outcome, RdapLookup::Outcome::Failed) << "{{BASE}} is 127.0.0.1, a loopback address";
+    EXPECT_EQ(lookup.error, moved + ": not asked: 127.0.0.1 is a loopback address, and the lookup did not start "
+                                    "in such a network (through the proxy " + settings.https.proxy + ")");
 }
 
 }  // namespace
