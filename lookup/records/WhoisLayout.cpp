@@ -26,6 +26,10 @@ std::string_view CleanLabel(std::string_view label) {
     std::size_t dots = 0;
     while (dots < label.size() && label[label.size() - 1 - dots] == '.') ++dots;
     if (dots >= 2) label = Trimmed(label.substr(0, label.size() - dots));
+    // "Company English Name (It should be the same as ...)": the remark is no part of the label.
+    if (std::size_t open = label.find(" ("); open != std::string_view::npos && open > 0 && label.back() == ')') {
+        label = Trimmed(label.substr(0, open));
+    }
     return label;
 }
 

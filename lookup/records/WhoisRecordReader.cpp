@@ -108,8 +108,8 @@ std::string_view WithoutCommentMarks(std::string_view s) {
 
 std::string VerdictKey(std::string_view text) { return Collapsed(LowerAscii(WithoutCommentMarks(text))); }
 
-void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view>>* seen) {
-    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role).second) return;
+void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, bool>>* seen) {
+    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, (row.flags & Flag::Block) != 0).second) return;
     if (IsVerdictRow(row.field)) {
         index.verdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::LayoutBanner) {
@@ -137,7 +137,7 @@ struct Index {
             // The phrases registries share, tried on every reply.
             if (IsVerdictRow(row.field)) commonVerdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
         }
-        std::set<std::tuple<std::string, int, std::string_view>> seen;
+        std::set<std::tuple<std::string, int, std::string_view, bool>> seen;
         for (const auto& format : Formats()) {
             FormatIndex index;
             index.format = &format;
@@ -481,7 +481,7 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         }
         return;
     }
-    if (value.empty()) return;
+    if (value.empty() || value == "-") return;  // "Expiration Date: -": none
 
     switch (row.field) {
         case Field::DomainName: SetName(value, raw, row.flags); return;
@@ -949,11 +949,14 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     const bool domainRecord = record.domain && !recordLine.empty() && recordLine == record.evidence["domain.name"].line;
     if (domainRecord && !HoldsRegistration(record) && record.domain->status.empty()) recordLine = {};
 
-    // The verdict texts: the format's own, then those registries share; a text counts on a
+    // The verdict texts: the format's own, the generic reader's, then those registries share
+    // (the phrase table); a text counts on a
     // line of its own (comment lines too) or in a state, not inside another field's value.
     const auto verdictLine = [&](std::size_t line) { return use[line] != LineUse::Field; };
     std::string_view throttledLine, reservedLine, availableLine;
-    for (const auto* verdicts : {&format->verdicts, &index.commonVerdicts}) {
+    const bool generic = format->format->name == "generic";
+    for (const auto* verdicts : {&format->verdicts, generic ? nullptr : &fallback.verdicts, &index.commonVerdicts}) {
+        if (!verdicts) continue;
         for (const auto& verdict : *verdicts) {
             std::string_view& slot = verdict.field == Field::VerdictThrottled ? throttledLine
                                      : verdict.field == Field::VerdictReserved ? reservedLine

@@ -114,7 +114,7 @@ def read_format(path, known):
             fail(path, lineno, "'first' is for banners")
         if "prefix" in flag_names and enum in VERDICT_FIELDS:
             fail(path, lineno, "'prefix' is for labels")
-        key = (label.lower(), enum, role)
+        key = (label.lower(), enum, role, "block" in flag_names)
         if key in seen:
             fail(path, lineno, f"'{label}' already gives {field} at line {seen[key]}")
         seen[key] = lineno
