@@ -142,6 +142,7 @@ enum class Heading { None, Colon, Bracket, Text };
 
 std::vector<LabelledLine> ColonLines(const std::vector<std::string_view>& lines, const LayoutKnowledge& known) {
     std::vector<LabelledLine> out;
+    out.reserve(lines.size());
     std::string_view section, hint, pendingHint;
     Heading heading = Heading::None;
     std::size_t headingIndent = 0;
@@ -234,6 +235,7 @@ std::vector<LabelledLine> ColonLines(const std::vector<std::string_view>& lines,
 
 std::vector<LabelledLine> BracketLines(const std::vector<std::string_view>& lines) {
     std::vector<LabelledLine> out;
+    out.reserve(lines.size());
     std::string_view section;
     bool previousLabelled = false;
     std::size_t paragraph = 0;
