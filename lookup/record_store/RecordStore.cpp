@@ -9,6 +9,7 @@
 #include "AsciiCase.h"
 #include "LogFolder.h"
 #include "RecordJson.h"
+#include "RecordTime.h"
 #include "SchemaScripts.h"
 
 namespace {
@@ -222,56 +223,11 @@ Verdict VerdictFrom(std::string_view name) {
     return Verdict::Unknown;
 }
 
-// Days from the civil date to 1970-01-01 (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-// Seconds since 1970 of "YYYY-MM-DD" (its midnight, UTC) or "YYYY-MM-DDTHH:MM:SSZ".
-std::optional<std::int64_t> SecondsOf(std::string_view time) {
-    auto number = [&](std::size_t at, std::size_t length) -> std::optional<int> {
-        if (time.size() < at + length) return std::nullopt;
-        int value = 0;
-        for (std::size_t i = at; i < at + length; ++i) {
-            if (time[i] < '0' || time[i] > '9') return std::nullopt;
-            value = value * 10 + (time[i] - '0');
-        }
-        return value;
-    };
-    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31)
-        return std::nullopt;
-    std::int64_t seconds = DaysFromCivil(*year, static_cast<unsigned>(*month),
-                                         static_cast<unsigned>(*day)) * 86400;
-    if (time.size() >= 19 && time[10] == 'T') {
-        const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-        if (hour && minute && second) seconds += *hour * 3600 + *minute * 60 + *second;
-    }
-    return seconds;
-}
-
 // The latest moment of the list: the first second of the day after now + days, so that a name
 // expiring any time on that day is in it. In the columns' own text form, which sorts by time.
 std::string CutoffText(int days, std::int64_t now) {
     const std::int64_t day = now / 86400 - (now % 86400 < 0) + days + 1;
-    // Civil date from days since 1970.
-    const std::int64_t z = day + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
-    return text;
+    return DateText(CivilFromDays(day));
 }
 
 }  // namespace
@@ -632,7 +588,7 @@ std::vector<ExpiringName> RecordStore::Expiring(int days, std::int64_t now) {
     while (query.Step()) {
         ExpiringName name{query.Text(0), query.Text(1), 0, query.Text(2)};
         // Whole days to the expiry, counted from today's date: expiring today is 0.
-        if (const auto seconds = SecondsOf(name.expires)) {
+        if (const auto seconds = SecondsSinceEpoch(name.expires)) {
             const auto floorDay = [](std::int64_t s) { return s / 86400 - (s % 86400 < 0); };
             name.daysLeft = floorDay(*seconds) - floorDay(now);
         }

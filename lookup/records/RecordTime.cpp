@@ -94,30 +94,7 @@ int DaysInMonth(int y, int m) {
     return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
-// Days since 1970-01-01 of a civil date, and back (Howard Hinnant's algorithms).
-std::int64_t DaysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = int(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int doe = int(z - era * 146097);
-    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = int(yoe + era * 400 + (m <= 2));
-}
-
-struct Date {
-    int year = 0, month = 0, day = 0;
-};
+using Date = CivilDate;
 struct TimeOfDay {
     int hour = 0, minute = 0, second = 0;
 };
@@ -153,6 +130,41 @@ std::optional<Date> YearLast(int a, int b, int year, DateOrder order) {
 
 std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfDay>& asctimeTime,
                              std::optional<int>& asctimeZone);
+
+// The letters after an ordinal day: "1st", "2nd", "3rd", "30th" (.gg).
+void SkipOrdinal(Scanner& sc) {
+    if (sc.s.size() < sc.i + 2) return;
+    const char a = Lower(sc.s[sc.i]), b = Lower(sc.s[sc.i + 1]);
+    const bool ordinal = (a == 's' && b == 't') || (a == 'n' && b == 'd') || (a == 'r' && b == 'd') ||
+                         (a == 't' && b == 'h');
+    if (ordinal && (sc.s.size() == sc.i + 2 || !IsAlpha(sc.s[sc.i + 2]))) sc.i += 2;
+}
+
+// A word standing between a date and its time: "30th April 2003 at 00:00:00.000".
+void SkipAt(Scanner& sc) {
+    Scanner probe = sc;
+    std::string_view word = probe.Word();
+    if (word.size() == 2 && Lower(word[0]) == 'a' && Lower(word[1]) == 't' && probe.Peek() == ' ') {
+        probe.SkipSpaces();
+        sc = probe;
+    }
+}
+
+// A parenthesis restating the date's format rather than a zone: "2012-05-14 (YYYY-MM-DD)" (.tw).
+bool SkipFormatNote(Scanner& sc) {
+    Scanner probe = sc;
+    if (!probe.Take('(')) return false;
+    bool letters = false;
+    while (!probe.AtEnd() && probe.Peek() != ')') {
+        const char c = probe.Peek();
+        if (std::string_view("YMDhHmsS").find(c) != std::string_view::npos) letters = true;
+        else if (std::string_view("-./: ").find(c) == std::string_view::npos) return false;
+        ++probe.i;
+    }
+    if (!letters || !probe.Take(')')) return false;
+    sc = probe;
+    return true;
+}
 
 std::optional<TimeOfDay> ReadTime(Scanner& sc) {
     Scanner save = sc;
@@ -272,6 +284,7 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
         if (!month || !DateSeparator(sc)) return std::nullopt;
         auto [day, dl] = sc.Number();
         if (dl < 1 || dl > 2) return std::nullopt;
+        SkipOrdinal(sc);
         sc.Take(',');
         sc.SkipSpaces();
         Scanner atTime = sc;
@@ -290,6 +303,7 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
     }
     auto [a, al] = sc.Number();
     if (al == 8) return Date{a / 10000, a / 100 % 100, a % 100};  // 20250115
+    if (al <= 2) SkipOrdinal(sc);
     if (al < 1 || al > 4 || !DateSeparator(sc)) return std::nullopt;
     if (IsAlpha(sc.Peek())) {
         // "15-Jan-2025", "15 January 2025", "2025-Jan-15".
@@ -316,15 +330,39 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
     return std::nullopt;
 }
 
-std::string Format(const Date& d) {
+}  // namespace
+
+std::int64_t DaysFromCivil(const CivilDate& date) {
+    int y = date.year - (date.month <= 2);
+    const int m = date.month, d = date.day;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = int(y - era * 400);
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+CivilDate CivilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int doe = int(z - era * 146097);
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    CivilDate date;
+    date.day = doy - (153 * mp + 2) / 5 + 1;
+    date.month = mp < 10 ? mp + 3 : mp - 9;
+    date.year = int(yoe + era * 400 + (date.month <= 2));
+    return date;
+}
+
+std::string DateText(const CivilDate& d) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
     return buffer;
 }
 
-}  // namespace
-
-std::string NormalizedTime(std::string_view text, DateOrder order) {
+std::optional<TimeReading> ReadRecordTime(std::string_view text, DateOrder order) {
     Scanner sc{text};
     sc.SkipSpaces();
     // A weekday name in front ("Wed, 15 Jan 2025 ..."), as mail-style dates write it.
@@ -339,38 +377,96 @@ std::string NormalizedTime(std::string_view text, DateOrder order) {
     std::optional<TimeOfDay> time;
     std::optional<int> zone;
     auto date = ReadDate(sc, order, time, zone);
-    if (!date || !ValidDate(*date)) return "";
+    if (!date || !ValidDate(*date)) return std::nullopt;
     if (!time) {
         Scanner afterDate = sc;
         if (sc.Take('T') || sc.Take('t')) {
             time = ReadTime(sc);
-            if (!time) return "";
+            if (!time) return std::nullopt;
         } else {
             sc.SkipSpaces();
             sc.Take(',');
             sc.SkipSpaces();
+            SkipAt(sc);
             time = ReadTime(sc);
             if (!time) sc = afterDate;
         }
         Scanner beforeZone = sc;
         sc.SkipSpaces();
-        bool unknown = false;
-        zone = ReadZone(sc, unknown);
-        if (unknown) return "";
-        if (!zone) sc = beforeZone;
+        if (SkipFormatNote(sc)) {
+            beforeZone = sc;
+        } else {
+            bool unknown = false;
+            zone = ReadZone(sc, unknown);
+            if (unknown) return std::nullopt;
+            if (!zone) sc = beforeZone;
+        }
     }
     sc.SkipSpaces();
-    if (!sc.AtEnd()) return "";
-    if (!time) return Format(*date);
+    if (!sc.AtEnd()) return std::nullopt;
+    TimeReading reading;
+    reading.date = *date;
+    if (time) reading.secondOfDay = time->hour * 3600 + time->minute * 60 + time->second;
+    reading.zoneMinutes = zone;
+    return reading;
+}
 
-    std::int64_t minutes = DaysFromCivil(date->year, date->month, date->day) * 1440 +
-                           time->hour * 60 + time->minute - zone.value_or(0);
-    std::int64_t days = minutes >= 0 ? minutes / 1440 : (minutes - 1439) / 1440;
-    int minuteOfDay = int(minutes - days * 1440);
-    Date utc;
-    CivilFromDays(days, utc.year, utc.month, utc.day);
+std::string NormalizedTime(std::string_view text, DateOrder order, Unzoned unzoned) {
+    const auto reading = ReadRecordTime(text, order);
+    if (!reading) return "";
+    // A date alone is a calendar day wherever it was written: never shifted across a zone.
+    if (!reading->secondOfDay || (!reading->zoneMinutes && unzoned == Unzoned::KeepDate)) {
+        return DateText(reading->date);
+    }
+    const std::int64_t seconds = DaysFromCivil(reading->date) * 86400 + *reading->secondOfDay -
+                                 std::int64_t(reading->zoneMinutes.value_or(0)) * 60;
+    const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const int secondOfDay = int(seconds - days * 86400);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%sT%02d:%02d:%02dZ", Format(utc).c_str(), minuteOfDay / 60,
-                  minuteOfDay % 60, time->second);
+    std::snprintf(buffer, sizeof buffer, "%sT%02d:%02d:%02dZ", DateText(CivilFromDays(days)).c_str(),
+                  secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
     return buffer;
+}
+
+bool SaysNoDate(std::string_view text) {
+    std::string lower;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r') {
+            if (!lower.empty() && lower.back() != ' ') lower += ' ';
+        } else {
+            lower += Lower(c);
+        }
+    }
+    if (!lower.empty() && lower.back() == ' ') lower.pop_back();
+    for (std::string_view none : {"", "-", "--", "n/a", "na", "none", "never", "not defined", "not set",
+                                  "unknown", "0000-00-00", "0000-00-00 00:00:00"}) {
+        if (lower == none) return true;
+    }
+    // "before 1 January 1996", "before Aug-1996": the registry's records start there; the day itself is unknown.
+    if (lower.rfind("before ", 0) == 0) {
+        return lower.find_first_of("0123456789") != std::string::npos;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> SecondsSinceEpoch(std::string_view t) {
+    auto number = [&](std::size_t at, std::size_t length) -> int {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            if (!IsDigit(t[i])) return -1;
+            value = value * 10 + (t[i] - '0');
+        }
+        return value;
+    };
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+    const Date date{number(0, 4), number(5, 2), number(8, 2)};
+    if (date.year < 0 || date.month < 0 || date.day < 0 || !ValidDate(date)) return std::nullopt;
+    std::int64_t seconds = DaysFromCivil(date) * 86400;
+    if (t.size() == 10) return seconds;
+    if (t.size() < 19 || t[10] != 'T' || t[13] != ':' || t[16] != ':' || (t.size() > 19 && t.substr(19) != "Z")) {
+        return std::nullopt;
+    }
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+    return seconds + hour * 3600 + minute * 60 + second;
 }
