@@ -1,6 +1,8 @@
 #include "WhoisRecordReader.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <charconv>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "EppStatus.h"
 #include "FormatTable.h"
 #include "RecordTime.h"
+#include "VerdictPhrases.h"
 #include "DomainNameAscii.h"
 #include "WhoisLayout.h"
 
@@ -89,6 +92,7 @@ struct FormatIndex {
     RowMap objects;  // a later object's first label ("nic-hdl", "contact = technical", "% registrant")
     std::vector<std::string> prefixes;  // labels standing before their value without a colon
     std::vector<std::string> allPrefixes;  // with the generic reader's
+    std::vector<bool> ownsFallbackVerdict;  // the generic reader's texts this format has already
     std::vector<VerdictText> verdicts;  // the format's own texts
     std::vector<VerdictText> banners;   // texts that name the format
 };
@@ -150,6 +154,11 @@ struct Index {
         }
         fallback.banners.clear();
         for (auto& index : formats) {
+            for (const auto& text : fallback.verdicts) {
+                index.ownsFallbackVerdict.push_back(std::any_of(
+                    index.verdicts.begin(), index.verdicts.end(),
+                    [&](const VerdictText& own) { return own.field == text.field && own.lower == text.lower; }));
+            }
             index.allPrefixes = index.prefixes;
             index.allPrefixes.insert(index.allPrefixes.end(), fallback.prefixes.begin(), fallback.prefixes.end());
         }
@@ -232,7 +241,7 @@ std::string NameOnly(std::string_view name) {
     return out;
 }
 
-// A status line's states: "Active, clientTransferProhibited" gives two.
+// A line's comma-separated values ("CIDR: 192.0.2.0/24, 198.51.100.0/24").
 std::vector<std::string_view> StatusParts(std::string_view value) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -281,6 +290,7 @@ public:
     bool ReadAny() const { return readAny_; }
     // The paragraph the domain's name was first read in: its own object.
     std::optional<std::size_t> DomainParagraph() const { return domainParagraph_; }
+    DateOrder Order() const { return entry_ ? entry_->order : DateOrder::YearMonthDay; }
 
 private:
     void Evidence(const std::string& path, std::string_view raw) {
@@ -347,19 +357,15 @@ private:
 void Reader::SetTime(std::string& field, const std::string& path, std::string_view value,
                      std::string_view raw, unsigned flags) {
     if (!field.empty() && !(flags & Flag::Last)) return;
-    const DateOrder order = entry_ ? entry_->order : DateOrder::YearMonthDay;
+    const DateOrder order = Order();
     auto normalized = [&](std::string_view text) {
         if (entry_ && entry_->local == LocalTime::Offset) {
             std::string zoned = NormalizedTime(std::string(text) + " " + std::string(entry_->offset), order);
             if (!zoned.empty()) return zoned;
         }
-        std::string time = NormalizedTime(text, order);
         // A time with no zone of its own, from a server whose clock keeps summer time: its date.
-        if (entry_ && entry_->local == LocalTime::DateOnly && time.size() > 10 &&
-            !NormalizedTime(std::string(text) + " UTC", order).empty()) {
-            time.resize(10);
-        }
-        return time;
+        const bool keepDate = entry_ && entry_->local == LocalTime::DateOnly;
+        return NormalizedTime(text, order, keepDate ? Unzoned::KeepDate : Unzoned::AsUtc);
     };
     std::string time = normalized(value);
     if (time.empty()) {
@@ -368,7 +374,7 @@ void Reader::SetTime(std::string& field, const std::string& path, std::string_vi
         if (remark != std::string_view::npos) time = normalized(Trimmed(value.substr(0, remark)));
     }
     if (time.empty()) {
-        Note("unreadable date: " + std::string(Trimmed(raw)));
+        if (!SaysNoDate(value)) Note("unreadable date: " + std::string(Trimmed(raw)));
         return;
     }
     field = time;
@@ -474,6 +480,14 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         while (end < value.size() && !IsBlank(value[end])) ++end;
         value = value.substr(0, end);
     }
+    if (row.field == Field::DomainStatus) {
+        // Status words in the record's one form, however many the line holds.
+        const unsigned one = row.flags & ~unsigned(Flag::List);
+        for (StatusWord& status : SplitStatuses(value, Order())) {
+            if (!status.word.empty()) AddToList(Domain().status, "domain.status", std::move(status.word), raw, one);
+        }
+        return;
+    }
     if (row.flags & Flag::List) {
         const unsigned one = row.flags & ~unsigned(Flag::List);
         for (std::string_view part : StatusParts(value)) {
@@ -487,11 +501,6 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         case Field::DomainName: SetName(value, raw, row.flags); return;
         case Field::DomainUnicodeName: SetText(Domain().unicodeName, "domain.unicode_name", value, raw, row.flags); return;
         case Field::DomainHandle: SetText(Domain().handle, "domain.handle", value, raw, row.flags); return;
-        case Field::DomainStatus: {
-            std::string status = EppStatusName(value);
-            if (!status.empty()) AddToList(Domain().status, "domain.status", std::move(status), raw, row.flags);
-            return;
-        }
         case Field::DomainCreated: SetTime(Domain().created, "domain.created", value, raw, row.flags); return;
         case Field::DomainUpdated: SetTime(Domain().updated, "domain.updated", value, raw, row.flags); return;
         case Field::DomainExpires: SetTime(Domain().expires, "domain.expires", value, raw, row.flags); return;
@@ -683,7 +692,19 @@ struct LoweredReply {
             *out++ = '\n';
         }
         text.resize(std::size_t(out - begin));
+        // The lines by their first character, so that a text is compared only with lines that
+        // start as it does.
+        std::array<std::uint32_t, 257> count{};
+        for (std::size_t line = 0; line < starts.size(); ++line) ++count[std::uint8_t(text[starts[line]]) + 1];
+        for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+        headStart = count;
+        byHead.resize(starts.size());
+        for (std::size_t line = 0; line < starts.size(); ++line) {
+            byHead[count[std::uint8_t(text[starts[line]])]++] = std::uint32_t(line);
+        }
     }
+    std::vector<std::uint32_t> byHead;      // line numbers, grouped by first character, in order
+    std::array<std::uint32_t, 257> headStart{};  // where each character's group starts
     std::string_view Line(std::size_t i) const {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : text.size() - 1;
         return std::string_view(text.data() + starts[i], end - starts[i]);
@@ -704,9 +725,9 @@ struct LoweredReply {
                 from = text.cbegin() + std::ptrdiff_t(starts[line] + Line(line).size());
             }
         }
-        const char head = verdict.lower.front();
-        for (std::size_t line = 0; line < starts.size(); ++line) {
-            if (text[starts[line]] != head) continue;
+        const std::uint8_t head = std::uint8_t(verdict.lower.front());
+        for (std::uint32_t at = headStart[head]; at < headStart[head + 1]; ++at) {
+            const std::size_t line = byHead[at];
             const std::string_view l = Line(line);
             const bool hit = (verdict.flags & Flag::WholeLine) ? l == verdict.lower : l.starts_with(verdict.lower);
             if (hit && passes(line)) return line;
@@ -947,26 +968,49 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     // A domain's name alone is an echo of the question: a registration has a date, a name
     // server, a registrar or a state.
     const bool domainRecord = record.domain && !recordLine.empty() && recordLine == record.evidence["domain.name"].line;
-    if (domainRecord && !HoldsRegistration(record) && record.domain->status.empty()) recordLine = {};
+    const bool statusSaysRegistered =
+        record.domain && std::any_of(record.domain->status.begin(), record.domain->status.end(), [](const std::string& s) {
+            return MeaningOfStatus(s) == StatusMeaning::Registered;
+        });
+    if (domainRecord && !HoldsRegistration(record) && !statusSaysRegistered) recordLine = {};
 
     // The verdict texts: the format's own, the generic reader's, then those registries share
     // (the phrase table); a text counts on a
     // line of its own (comment lines too) or in a state, not inside another field's value.
     const auto verdictLine = [&](std::size_t line) { return use[line] != LineUse::Field; };
     std::string_view throttledLine, reservedLine, availableLine;
-    const bool generic = format->format->name == "generic";
-    for (const auto* verdicts : {&format->verdicts, generic ? nullptr : &fallback.verdicts, &index.commonVerdicts}) {
-        if (!verdicts) continue;
-        for (const auto& verdict : *verdicts) {
-            std::string_view& slot = verdict.field == Field::VerdictThrottled ? throttledLine
-                                     : verdict.field == Field::VerdictReserved ? reservedLine
-                                                                               : availableLine;
-            if (!slot.empty()) continue;
-            if (verdict.field == Field::VerdictThrottled && !recordLine.empty()) continue;  // a record stands
-            if (auto line = lowered.Find(verdict, verdictLine)) slot = Trimmed(lines[*line]);
+    auto tryVerdict = [&](const VerdictText& verdict) {
+        std::string_view& slot = verdict.field == Field::VerdictThrottled ? throttledLine
+                                 : verdict.field == Field::VerdictReserved ? reservedLine
+                                                                           : availableLine;
+        if (!slot.empty()) return;
+        if (verdict.field == Field::VerdictThrottled && !recordLine.empty()) return;  // a record stands
+        if (auto line = lowered.Find(verdict, verdictLine)) slot = Trimmed(lines[*line]);
+    };
+    for (const auto& verdict : format->verdicts) tryVerdict(verdict);
+    for (std::size_t i = 0; i < fallback.verdicts.size(); ++i) {
+        if (!format->ownsFallbackVerdict[i]) tryVerdict(fallback.verdicts[i]);
+    }
+    for (const auto& verdict : index.commonVerdicts) tryVerdict(verdict);
+    // The one table of the registries' phrases, on every whole line but a field's value; beside
+    // a record's details (dates, hosts, a registrar) only its states can still say reserved.
+    auto take = [&](VerdictKind kind, std::size_t line) {
+        std::string_view& slot = kind == VerdictKind::Throttled ? throttledLine
+                                 : kind == VerdictKind::Reserved ? reservedLine
+                                                                 : availableLine;
+        if (kind == VerdictKind::Throttled && !recordLine.empty()) return;
+        if (slot.empty()) slot = Trimmed(lines[line]);
+    };
+    if (recordLine.empty() || !HoldsRegistration(record)) {
+        for (const VerdictPhraseHit& hit : FindVerdictPhrases(utf8Reply, asked)) {
+            if (hit.line < lines.size() && verdictLine(hit.line)) take(hit.phrase.kind, hit.line);
+        }
+    } else if (reservedLine.empty()) {
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            if (use[line] != LineUse::Status) continue;
+            if (auto phrase = MatchVerdictPhrase(lines[line], asked)) take(phrase->kind, line);
         }
     }
-
     if (!throttledLine.empty() && recordLine.empty()) {
         record.verdict = Verdict::Throttled;
         record.verdictLine = std::string(throttledLine);
