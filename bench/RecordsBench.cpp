@@ -71,6 +71,33 @@ void ReadRecord(benchmark::State& state) {
 }
 BENCHMARK(ReadRecord);
 
+// A reply of N distinct "Name Server:" and "Domain Status:" lines (the kind a hostile server
+// sends): reading it must take time linear in N. Complexity() fits the times to O(N); the
+// per_line counter stays about the same from 25,000 to 200,000 lines when it is.
+std::string ManyLinesReply(std::int64_t lines) {
+    std::string reply = "Domain Name: EXAMPLE-BENCH.COM\r\n";
+    for (std::int64_t i = 0; i < lines / 2; ++i) {
+        reply += "Name Server: NS" + std::to_string(i) + ".EXAMPLE-BENCH.NET\r\n";
+        reply += "Domain Status: state" + std::to_string(i) + "\r\n";
+    }
+    return reply;
+}
+
+void ReadManyLines(benchmark::State& state) {
+    const std::string reply = ManyLinesReply(state.range(0));
+    for (auto _ : state) {
+        Record record = RecordFromWhoisReply(reply, "whois.verisign-grs.com", "example-bench.com",
+                                             ObjectKind::Domain);
+        std::string line = RecordJson(record);
+        benchmark::DoNotOptimize(line.data());
+    }
+    state.SetComplexityN(state.range(0));
+    // Seconds a line (shown with an SI prefix: "300n" is 300 ns).
+    state.counters["per_line"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ReadManyLines)->RangeMultiplier(2)->Range(25000, 200000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
 ReplyServer& Server() {
     static ReplyServer server(TypicalReply(), TypicalReply().size());
     return server;

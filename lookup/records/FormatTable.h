@@ -57,6 +57,8 @@ enum class Field {
     Redacted,       // a value meaning "withheld" ("REDACTED FOR PRIVACY")
     DnssecSigned,   // a DNSSEC value meaning signed
     DnssecUnsigned,
+    LayoutBanner,  // a banner or footer text that names the format ("This is the AFNIC Whois server")
+    ObjectStart,   // the first label of a later object (paragraph) and the role it belongs to
 };
 
 // How a value is taken from its line.
@@ -70,6 +72,8 @@ enum Flag : unsigned {
     WholeLine = 32,  // a verdict text that must be the whole line
     Anywhere = 64,   // a verdict text found anywhere in the line, not only at its start
     Last = 128,      // a later line replaces the value: the most specific of several blocks
+    Prefix = 256,    // the label is a phrase the value follows without a colon ("Record created on")
+    First = 512,     // a banner that must be the reply's first line; it outweighs the server table
 };
 
 enum class Layout {
@@ -77,9 +81,14 @@ enum class Layout {
     Bracket,  // "[Label]  value" and "a. [Label]  value" (.jp registry, JPNIC)
 };
 
+// Labels within a later object (rule of RPSL-like replies: the domain's own fields come from its
+// object only): "@registrar > organization" reads a line of a registrar object, "@contact > e-mail"
+// a line of any contact object, whose role is the row's "object" ("contact.object.email").
+// An object row's label may be "LABEL = VALUE" (IANA's "contact: administrative") or a comment
+// heading "% Registrant" the object stands under.
 struct FormatRow {
     Field field;
-    std::string_view role;   // contacts: "registrant", "admin", "tech", ...
+    std::string_view role;   // contacts: "registrant", "admin", "tech", ...; objects: their role
     std::string_view label;  // "Registry Expiry Date", "Registrar > URL" (within a section)
     unsigned flags;
     unsigned sourceLine;  // the row's line in its file, for notes

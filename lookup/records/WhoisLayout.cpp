@@ -16,13 +16,30 @@ std::size_t Indent(std::string_view line) {
     return n;
 }
 
-// "Label: value" or "Label:" (a colon followed by a space or the end); not "http://x",
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// A label as registries pad it: "domain.............", "Last modified ", "Registry WHOIS Server:"
+// (of "Label:: value") all give the bare label.
+std::string_view CleanLabel(std::string_view label) {
+    label = Trimmed(label);
+    while (!label.empty() && label.back() == ':') label = Trimmed(label.substr(0, label.size() - 1));
+    std::size_t dots = 0;
+    while (dots < label.size() && label[label.size() - 1 - dots] == '.') ++dots;
+    if (dots >= 2) label = Trimmed(label.substr(0, label.size() - dots));
+    // "Company English Name (It should be the same as ...)": the remark is no part of the label.
+    if (std::size_t open = label.find(" ("); open != std::string_view::npos && open > 0 && label.back() == ')') {
+        label = Trimmed(label.substr(0, open));
+    }
+    return label;
+}
+
+// "Label: value" or "Label:" (a colon followed by a blank or the end); not "http://x",
 // "10:20:30" or "flags:KSK".
 bool SplitColon(std::string_view text, std::string_view& label, std::string_view& value) {
     for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
         if (at + 1 < text.size() && !IsBlank(text[at + 1])) continue;
-        label = Trimmed(text.substr(0, at));
-        if (label.empty() || label.size() > 64) return false;
+        label = CleanLabel(text.substr(0, at));
+        if (label.empty() || label.size() > 200) return false;
         value = Trimmed(text.substr(at + 1));
         return true;
     }
@@ -42,43 +59,153 @@ bool SplitBracket(std::string_view text, std::string_view& label, std::string_vi
     return true;
 }
 
+// The text before the first occurrence of a separator, and the rest, when both are there.
+bool SplitAt(std::string_view text, std::string_view separator, std::string_view& label, std::string_view& value) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos || at == 0) return false;
+    label = CleanLabel(text.substr(0, at));
+    value = Trimmed(text.substr(at + separator.size()));
+    return !label.empty();
+}
+
+bool StartsWithPhrase(std::string_view text, const std::string& phrase) {
+    if (text.size() <= phrase.size() || !IsBlank(text[phrase.size()])) return false;
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+        if (Lower(text[i]) != phrase[i]) return false;
+    }
+    return true;
+}
+
+// "-----", "=====": a rule under a heading, not a heading or a value.
+bool IsRule(std::string_view text) {
+    if (text.size() < 3) return false;
+    for (char c : text) {
+        if (c != '-' && c != '=' && c != '_') return false;
+    }
+    return true;
+}
+
+bool IsComment(std::string_view text) { return text[0] == '%' || text[0] == '#' || text[0] == '*'; }
+
+// "% Registrant:" or "% Administrative Contacts:": a comment that names the object below it.
+std::string_view CommentHeading(std::string_view text) {
+    while (!text.empty() && (text.front() == '%' || text.front() == '#' || IsBlank(text.front()))) text.remove_prefix(1);
+    if (text.size() < 3 || text.size() > 40 || text.back() != ':') return {};
+    text.remove_suffix(1);
+    if (text.find(':') != std::string_view::npos) return {};
+    return Trimmed(text);
+}
+
+// A line's label and value in whichever shape it has; false for a line of text.
+bool SplitLine(std::string_view text, std::string_view section, const LayoutKnowledge& known,
+               std::string_view& label, std::string_view& value) {
+    auto isKnown = [&](std::string_view l) { return known.label(section, l) || (!section.empty() && known.label({}, l)); };
+    std::string_view colonLabel, colonValue;
+    const bool colon = SplitColon(text, colonLabel, colonValue);
+    if (colon && isKnown(colonLabel)) {
+        label = colonLabel;
+        value = colonValue;
+        return true;
+    }
+    for (const std::string& phrase : *known.prefixes) {
+        if (StartsWithPhrase(text, phrase)) {
+            label = text.substr(0, phrase.size());
+            value = Trimmed(text.substr(phrase.size()));
+            return true;
+        }
+    }
+    std::string_view l, v;
+    if (SplitBracket(text, l, v) && isKnown(l)) {
+        label = l;
+        value = v;
+        return true;
+    }
+    // "DNSSEC:Y", "Domain name<TAB>example.ch", "Domain Name   example.example": known labels only.
+    if (!colon && SplitAt(text, ":", l, v) && !v.starts_with('/') && isKnown(l)) {
+        label = l;
+        value = v;
+        return true;
+    }
+    if ((SplitAt(text, "\t", l, v) && isKnown(l)) || (SplitAt(text, "  ", l, v) && isKnown(l))) {
+        label = l;
+        value = v;
+        return true;
+    }
+    if (colon) {
+        label = colonLabel;
+        value = colonValue;
+    }
+    return colon;
+}
+
 enum class Heading { None, Colon, Bracket, Text };
 
-std::vector<LabelledLine> ColonLines(const std::vector<std::string_view>& lines, const KnownLabel& known) {
+std::vector<LabelledLine> ColonLines(const std::vector<std::string_view>& lines, const LayoutKnowledge& known) {
     std::vector<LabelledLine> out;
-    std::string_view section;
+    out.reserve(lines.size());
+    std::string_view section, hint, pendingHint;
     Heading heading = Heading::None;
     std::size_t headingIndent = 0;
+    bool headingBlock = false, headingFilled = false;  // values under it are read; some came
     bool previousLabelled = false;
     std::size_t previousIndent = 0;
-    for (std::string_view raw : lines) {
+    std::size_t paragraph = 0;
+    bool paragraphOpen = false;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string_view raw = lines[at];
         std::string_view text = Trimmed(raw);
         if (text.empty()) {
-            section = {};
-            heading = Heading::None;
+            // A heading whose values have not come yet keeps them ("Name Servers Information:",
+            // a blank line, the hosts).
+            const bool waiting = heading != Heading::None && !headingFilled &&
+                                 (heading != Heading::Text || headingBlock);
+            if (!waiting) {
+                section = {};
+                heading = Heading::None;
+            }
             previousLabelled = false;
+            if (paragraphOpen) ++paragraph;
+            paragraphOpen = false;
             continue;
         }
-        if (text[0] == '%' || text[0] == '#' || text[0] == '*') continue;  // comments, banners
+        if (IsRule(text)) continue;
+        if (IsComment(text)) {
+            if (std::string_view named = CommentHeading(text); !named.empty()) pendingHint = named;
+            continue;
+        }
+        if (!paragraphOpen) {
+            hint = pendingHint;
+            pendingHint = {};
+            paragraphOpen = true;
+        }
         const std::size_t indent = Indent(raw);
-        std::string_view label, value;
+        auto push = [&](std::string_view label, std::string_view value, bool continuation) {
+            out.push_back({raw, section, label, value, continuation, at, paragraph, hint});
+        };
         if (text.size() > 2 && text.front() == '[' && text.back() == ']' &&
             text.find(']') == text.size() - 1) {
             section = text.substr(1, text.size() - 2);  // "[Tech-C]"
             heading = Heading::Bracket;
             headingIndent = indent;
+            headingBlock = true;
+            headingFilled = false;
             previousLabelled = false;
             continue;
         }
-        if (SplitColon(text, label, value)) {
-            if (value.empty() && !known(section, label) && !known({}, label)) {
+        std::string_view label, value;
+        if (SplitLine(text, section, known, label, value)) {
+            if (value.empty() && (known.block(label) ||
+                                  !(known.item(section, label) || (!section.empty() && known.item({}, label))))) {
                 section = label;
                 heading = Heading::Colon;
                 headingIndent = indent;
+                headingBlock = true;
+                headingFilled = false;
                 previousLabelled = false;
                 continue;
             }
-            out.push_back({raw, section, label, value, false});
+            push(label, value, false);
+            headingFilled = true;
             previousLabelled = true;
             previousIndent = indent;
             continue;
@@ -86,41 +213,51 @@ std::vector<LabelledLine> ColonLines(const std::vector<std::string_view>& lines,
         // A line of text: a further line of the label above, a value under a heading, or a
         // heading itself ("Registrant", "Nameservers").
         if (previousLabelled && indent > previousIndent) {
-            out.push_back({raw, section, {}, text, true});
+            push({}, text, true);
             continue;
         }
         previousLabelled = false;
         const bool underHeading = heading == Heading::Colon || heading == Heading::Bracket ||
-                                  (heading == Heading::Text && indent > headingIndent);
+                                  (heading == Heading::Text && (indent > headingIndent || headingBlock));
         if (underHeading) {
-            out.push_back({raw, section, {}, text, false});
+            push({}, text, false);
+            headingFilled = true;
             continue;
         }
         section = text;
         heading = Heading::Text;
         headingIndent = indent;
+        headingBlock = known.block(text);
+        headingFilled = false;
     }
     return out;
 }
 
 std::vector<LabelledLine> BracketLines(const std::vector<std::string_view>& lines) {
     std::vector<LabelledLine> out;
+    out.reserve(lines.size());
     std::string_view section;
     bool previousLabelled = false;
-    for (std::string_view raw : lines) {
+    std::size_t paragraph = 0;
+    bool paragraphOpen = false;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        const std::string_view raw = lines[at];
         std::string_view text = Trimmed(raw);
         if (text.empty()) {
             previousLabelled = false;
+            if (paragraphOpen) ++paragraph;
+            paragraphOpen = false;
             continue;
         }
+        paragraphOpen = true;
         std::string_view label, value;
         if (SplitBracket(text, label, value)) {
-            out.push_back({raw, section, label, value, false});
+            out.push_back({raw, section, label, value, false, at, paragraph, {}});
             previousLabelled = true;
             continue;
         }
         if (previousLabelled && Indent(raw) > 0) {
-            out.push_back({raw, section, {}, text, true});
+            out.push_back({raw, section, {}, text, true, at, paragraph, {}});
             continue;
         }
         previousLabelled = false;
@@ -148,8 +285,7 @@ std::vector<std::string_view> ReplyLines(std::string_view reply) {
     return lines;
 }
 
-std::vector<LabelledLine> LabelledLines(std::string_view reply, whois_format::Layout layout,
-                                        const KnownLabel& known) {
-    const auto lines = ReplyLines(reply);
+std::vector<LabelledLine> LabelledLines(const std::vector<std::string_view>& lines, whois_format::Layout layout,
+                                        const LayoutKnowledge& known) {
     return layout == whois_format::Layout::Bracket ? BracketLines(lines) : ColonLines(lines, known);
 }

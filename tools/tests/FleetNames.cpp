@@ -32,6 +32,8 @@ FleetNames ChooseFleetNames(std::size_t count) {
 }
 
 std::string FleetRecord(const std::string& name) {
+    // A name server beside the name: an echo of the name alone is no registration.
     return "Domain Name: " + name + "\r\ndomain: " + name + "\r\n[Domain Name]                   " + name +
+           "\r\n[Name Server]                   ns1.fleet.example\r\nName Server: ns1.fleet.example" +
            "\r\n\r\nDomain name:\r\n    " + name + "\r\n";
 }

@@ -14,7 +14,7 @@ struct FleetNames {
 
 // A reply that every registry of the fleet reads as the record of name: the line that names the
 // domain in each of their layouts (the ICANN one, "domain:", the bracketed .jp one, the indented
-// block), so that a run counts each name as registered whichever server answered.
+// block) and a name server, so that a run counts each name as registered whichever server answered.
 std::string FleetRecord(const std::string& name);
 
 // count domains under top-level domains whose table server asks port 43 as typed and refers

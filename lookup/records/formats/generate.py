@@ -4,7 +4,9 @@
 generate.py FORMAT_TABLE_H SERVERS_TSV OUT_CPP FORMAT_TSV...
 
 Each format file starts with '# source: ...' and '# layout: colon|bracket' lines; every other
-non-comment line is 'field<TAB>label<TAB>flags'. The server list is
+non-comment line is 'field<TAB>label<TAB>flags'. A field is a record field ('domain.expires',
+'contact.ROLE.FIELD'), 'ignore', a verdict or value text ('verdict.available', 'redacted', ...),
+'layout.banner' (a text that names the format) or 'object.ROLE' (a later object's first label). The server list is
 'server<TAB>format<TAB>order<TAB>local', local being how times without a zone are read:
 'utc', an offset such as '+08:00', or 'date' (summer time: keep the date only).
 Any fault stops the build with 'file:line: reason'.
@@ -14,11 +16,12 @@ import re
 import sys
 
 FLAGS = {"multi": "Multi", "block": "Block", "list": "List", "paren": "Paren",
-         "firstword": "FirstWord", "line": "WholeLine", "anywhere": "Anywhere", "last": "Last"}
+         "firstword": "FirstWord", "line": "WholeLine", "anywhere": "Anywhere", "last": "Last",
+         "prefix": "Prefix", "first": "First"}
 LAYOUTS = {"colon": "Colon", "bracket": "Bracket"}
 ORDERS = {"ymd": "YearMonthDay", "dmy": "DayMonthYear", "mdy": "MonthDayYear"}
 VERDICT_FIELDS = {"VerdictAvailable", "VerdictReserved", "VerdictThrottled",
-                  "Redacted", "DnssecSigned", "DnssecUnsigned"}
+                  "Redacted", "DnssecSigned", "DnssecUnsigned", "LayoutBanner"}
 
 
 class TableError(Exception):
@@ -46,6 +49,10 @@ def field_of(name, known, path, lineno):
     """'domain.expires' -> ('DomainExpires', ''); 'contact.tech.email' -> ('ContactEmail', 'tech')."""
     role = ""
     parts = name.split(".")
+    if parts[0] == "object":
+        if len(parts) != 2 or not re.fullmatch(r"[a-z]+", parts[1]):
+            fail(path, lineno, f"object field '{name}' is not object.ROLE")
+        return "ObjectStart", parts[1]
     if parts[0] == "contact":
         if len(parts) != 3 or not re.fullmatch(r"[a-z]+", parts[1]):
             fail(path, lineno, f"contact field '{name}' is not contact.ROLE.FIELD")
@@ -103,7 +110,11 @@ def read_format(path, known):
                 fail(path, lineno, f"unknown flag '{flag}'")
         if enum not in VERDICT_FIELDS and ("line" in flag_names or "anywhere" in flag_names):
             fail(path, lineno, "'line' and 'anywhere' are for verdict texts")
-        key = (label.lower(), enum, role)
+        if "first" in flag_names and enum != "LayoutBanner":
+            fail(path, lineno, "'first' is for banners")
+        if "prefix" in flag_names and enum in VERDICT_FIELDS:
+            fail(path, lineno, "'prefix' is for labels")
+        key = (label.lower(), enum, role, "block" in flag_names)
         if key in seen:
             fail(path, lineno, f"'{label}' already gives {field} at line {seen[key]}")
         seen[key] = lineno

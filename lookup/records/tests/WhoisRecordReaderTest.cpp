@@ -180,6 +180,139 @@ TEST(WhoisRecordReader, DecidesVerdictsOnTheRegistriesOwnTexts) {
     }
 }
 
+// The shapes registries write, read by the generic reader from a server no table names: each
+// case gives the fields it must read (path = value, as the golden files write them).
+struct ShapeCase {
+    const char* shows;
+    const char* server;
+    const char* asked;
+    const char* reply;
+    Verdict verdict;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+const std::vector<ShapeCase>& ShapeCases() {
+    static const std::vector<ShapeCase> cases = {
+        {"no blank after the colon, labels in any case", "whois.unlisted.example", "example.example",
+         "domain name:example.example\nNAME SERVER:ns1.example.net\nDNSSEC:Y\ncreation date:2020-01-02\n",
+         Verdict::Registered,
+         {{"domain.name", "example.example"}, {"domain.name_servers.0", "ns1.example.net"},
+          {"domain.created", "2020-01-02"}}},
+        {"dotted leaders and a blank before the colon", "whois.unlisted.example", "example.example",
+         "Domain Name............: example.example\nExpiration Date : 2027-05-14\nnserver.........: ns1.example.net [OK]\n",
+         Verdict::Registered, {{"domain.expires", "2027-05-14"}, {"domain.name_servers.0", "ns1.example.net"}}},
+        {"labels without a colon before a TAB or blanks", "whois.unlisted.example", "example.example",
+         "Domain name\texample.example\nRegistrar\tExample Registrar Ltd\nName Server    ns1.example.net\n",
+         Verdict::Registered,
+         {{"registrar.name", "Example Registrar Ltd"}, {"domain.name_servers.0", "ns1.example.net"}}},
+        {"values on the lines below a heading, after a blank line too", "whois.unlisted.example", "example.example",
+         "Domain Name:\n    example.example\n\nName Servers Information:\n\nNS1.EXAMPLE.NET\nNS2.EXAMPLE.NET\n\n"
+         "Registrar:\n    Example Registrar Ltd (https://registrar.example)\n",
+         Verdict::Registered,
+         {{"domain.name", "example.example"}, {"domain.name_servers.1", "ns2.example.net"},
+          {"registrar.name", "Example Registrar Ltd"}, {"registrar.url", "https://registrar.example"}}},
+        {"[label] value and Label:: value", "whois.unlisted.example", "example.example",
+         "[Domain Name]   example.example\nRegistry WHOIS Server:: whois.example\n[Name Server]   ns1.example.net\n",
+         Verdict::Registered, {{"domain.name_servers.0", "ns1.example.net"}}},
+        {"dates on lines without a colon", "whois.unlisted.example", "example.example",
+         "Domain Name: example.example\n   Record expires on 2027-05-14\n   Record created on 2012-05-14\n",
+         Verdict::Registered, {{"domain.created", "2012-05-14"}, {"domain.expires", "2027-05-14"}}},
+        {"several states on one line, repeated name servers kept once", "whois.unlisted.example", "example.example",
+         "Domain Name: example.example\nDomain Status: Active, clientTransferProhibited\n"
+         "Name Server: ns1.example.net\nName Server: NS1.EXAMPLE.NET.\n",
+         Verdict::Registered,
+         {{"domain.status.0", "active"}, {"domain.status.1", "clientTransferProhibited"},
+          {"domain.name_servers.0", "ns1.example.net"}}},
+        {"the registrar's name before its tag", "whois.unlisted.example", "example.example",
+         "Domain Name: example.example\nRegistrar: Example Registrar Ltd [Tag = EXAMPLE]\n", Verdict::Registered,
+         {{"registrar.name", "Example Registrar Ltd"}}},
+        {"later objects: contact and registrar lines are not the domain's", "whois.unlisted.example", "example.example",
+         "domain:     example.example\nholder-c:   EX1-TEST\nnserver:    ns1.example.net\nstatus:     ok\n\n"
+         "registrar:  ex.registrar\norganization: Example Registrar Ltd\n\n"
+         "nic-hdl:    EX1-TEST\nperson:     Erika Example\nstatus:     linked\ncreated:    2001-01-01\n",
+         Verdict::Registered,
+         {{"domain.status.0", "ok"}, {"registrar.name", "Example Registrar Ltd"},
+          {"contacts.0.handle", "EX1-TEST"}, {"contacts.0.name", "Erika Example"}}},
+        {"a U-label's A-label is the name", "whois.unlisted.example", "xn--exmpel-cua.se",
+         "domain: exämpel.se\nascii: xn--exmpel-cua.se\nCreation Date: 2012-05-14\n", Verdict::Registered,
+         {{"domain.name", "xn--exmpel-cua.se"}, {"domain.unicode_name", "exämpel.se"}}},
+        {"a JPRS reply from a server the table does not know", "127.0.0.1", "example.jp",
+         "[ JPRS database provides information on network administration. ]\nDomain Information:\n"
+         "[Domain Name]                   EXAMPLE.JP\n[Expires on]                    2027/04/30\n",
+         Verdict::Registered, {{"domain.expires", "2027-04-30"}}},
+        {"the IANA banner outweighs the table's registry", "whois.jprs.jp", "jp",
+         "% IANA WHOIS server\n% This query returned 1 object\n\ndomain:       JP\n\nstatus:       ACTIVE\ncreated:      1986-08-05\n",
+         Verdict::Registered, {{"domain.name", "jp"}, {"domain.created", "1986-08-05"}}},
+    };
+    return cases;
+}
+
+TEST(WhoisRecordReader, ReadsTheShapesRegistriesUseWhateverTheServer) {
+    for (const auto& c : ShapeCases()) {
+        const Record record = RecordFromWhoisReply(c.reply, c.server, c.asked, ObjectKind::Domain);
+        EXPECT_EQ(record.verdict, c.verdict) << c.shows;
+        const auto flat = FlatRecord(record);
+        for (const auto& [path, value] : c.fields) {
+            auto it = flat.find(path);
+            EXPECT_TRUE(it != flat.end() && it->second == value)
+                << c.shows << ": " << path << " = " << (it == flat.end() ? "(none)" : it->second) << ", not " << value;
+        }
+        ExpectEvidenceFromReply(record, c.reply, c.shows);
+    }
+}
+
+const VerdictCase kTrustedVerdicts[] = {
+    {"an echo of the name with a not-found state", "whois.unlisted.example", "x.ai", ObjectKind::Domain,
+     "Domain Name: x.ai\nDomain Status: No Object Found\n", Verdict::Available, "Domain Status: No Object Found"},
+    {"an echo of the name alone is no registration", "whois.unlisted.example", "example.example", ObjectKind::Domain,
+     "Domain Name: example.example\n", Verdict::Unknown, ""},
+    {"a not-found text on a comment line", "whois.unlisted.example", "example.example", ObjectKind::Domain,
+     "% Information related to 'example.example'\n\n%ERROR:101: no entries found\n", Verdict::Available,
+     "%ERROR:101: no entries found"},
+    {"a phrase inside a registrant's name is no verdict", "whois.unlisted.example", "example.example",
+     ObjectKind::Domain,
+     "Domain Name: example.example\nRegistrant Name: ACME is reserved and not available for registration\n"
+     "Creation Date: 2020-01-02\n",
+     Verdict::Registered, "Domain Name: example.example"},
+    {"a not-found phrase as a registrant's name is no verdict", "whois.unlisted.example", "example.example",
+     ObjectKind::Domain, "Domain Name: example.example\nRegistrant:\n    No match for you Ltd\nCreation Date: 2020-01-02\n",
+     Verdict::Registered, "Domain Name: example.example"},
+    {"never available beside a registration's details", "whois.unlisted.example", "example.example",
+     ObjectKind::Domain, "Domain Name: example.example\nName Server: ns1.example.net\nNo entries found\n",
+     Verdict::Unknown, ""},
+    {"a reserved state with a full record", "whois.unlisted.example", "example.example", ObjectKind::Domain,
+     "Domain Name: example.example\nStatus: RESERVED\nName Server: ns1.example.net\n", Verdict::Reserved,
+     "Status: RESERVED"},
+    {"a refusal is no not-found", "whois.unlisted.example", "example.example", ObjectKind::Domain,
+     "Requests of this client are not permitted. Please use the web page.\n", Verdict::Throttled,
+     "Requests of this client are not permitted. Please use the web page."},
+};
+
+TEST(WhoisRecordReader, DecidesVerdictsOnlyWhereTheRegistryWritesThem) {
+    for (const auto& c : kTrustedVerdicts) {
+        const Record record = RecordFromWhoisReply(c.reply, c.server, c.asked, c.kind);
+        EXPECT_EQ(record.verdict, c.verdict) << c.shows;
+        EXPECT_EQ(record.verdictLine, c.verdictLine) << c.shows;
+        ExpectEvidenceFromReply(record, c.reply, c.shows);
+    }
+}
+
+// A reply of 100,000 distinct name servers and states is read in one pass: this ran for tens of
+// seconds when each value was compared with all before it. The time is measured in bench/.
+TEST(WhoisRecordReader, AHundredThousandLinesAreReadInOnePass) {
+    std::string reply = "Domain Name: example.com\r\n";
+    constexpr int kLines = 100000;
+    for (int i = 0; i < kLines / 2; ++i) {
+        reply += "Name Server: ns" + std::to_string(i) + ".example.net\r\n";
+        reply += "Domain Status: state" + std::to_string(i) + "\r\n";
+    }
+    const Record record = RecordFromWhoisReply(reply, "whois.verisign-grs.com", "example.com", ObjectKind::Domain);
+    ASSERT_TRUE(record.domain);
+    EXPECT_EQ(record.domain->nameServers.size(), std::size_t(kLines / 2));
+    EXPECT_EQ(record.domain->status.size(), std::size_t(kLines / 2));
+    EXPECT_EQ(record.verdict, Verdict::Registered);
+}
+
 TEST(WhoisRecordReader, AReplyThatFitsNoLayoutGivesWhatTheGenericReaderFinds) {
     const std::string reply =
         "Welcome to the example registry\n"
