@@ -267,7 +267,8 @@ int RunBatch(const WhoisQueryOptions& options) {
     }
     eraseProgress();
     (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
+    const bool allKept = !store || store->Finish();
     if (caught != 0) std::_Exit(128 + caught);
     if (names->file != nullptr && names->file != stdin) std::fclose(names->file);
-    return summary.allSettled && !outputFailed ? 0 : 1;
+    return summary.allSettled && !outputFailed && allKept ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "WhoisQueryOptions.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <climits>
 #include <cerrno>
@@ -267,6 +269,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     if (store.reread && !store.history) return Ended(UsageError("--reread goes with --history"));
     if (store.Used() && (options.replyFile || options.dryRun))
         return Ended(UsageError("--remember and --changes need a lookup: not with --reply-file or --dry-run"));
+    // The default store's folders are made when missing; a store the user named must be in a
+    // folder that is there, so that a mistyped path is not made silently.
+    if (store.file) {
+        const std::size_t slash = store.file->rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : store.file->substr(0, slash);
+        struct stat status {};
+        if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            std::fprintf(stderr, "%s: --store %s: no folder %s\n", WhoisQueryProgram,
+                         OutsideText(*store.file).c_str(), OutsideText(folder).c_str());
+            return Ended(2);
+        }
+    }
     if (store.AsksStoreOnly()) return {std::move(options), std::nullopt};
     if (options.names.empty() && !options.batch) return Ended(UsageError("no NAME"));
     if (!options.names.empty() && options.batch) return Ended(UsageError("NAME and --batch together"));
