@@ -42,8 +42,8 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     if (request.rdapObject.empty()) {
         if (std::optional<RdapQuery> query = ParseRdapQuery(name)) return query;
         report.Fail(LookupOutcome::NoService,
-                    OutsideText(name) +
-                        " is not a domain name, address, block or AS number that RDAP can look up");
+                    {FailureKind::Input, {},
+                     OutsideText(name) + " is not a domain name, address, block or AS number that RDAP can look up"});
         return std::nullopt;
     }
     // A handle keeps its case; a name server is asked in its ASCII form.
@@ -51,17 +51,18 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, entity ? Trimmed(request.name) : name))
         return query;
     report.Fail(LookupOutcome::BadRequest,
-                OutsideText(entity ? Trimmed(request.name) : name) +
-                    (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
-                            : " is not a name server's host name"));
+                {FailureKind::Input, {},
+                 OutsideText(entity ? Trimmed(request.name) : name) +
+                     (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
+                             : " is not a name server's host name")});
     return std::nullopt;
 }
 
 std::optional<std::string> RecordUrl(const std::string& name, const LookupRequest& request,
                                      const RdapSettings& settings,
-                                     const std::optional<std::string>& whenNoService,
+                                     const std::optional<LookupFailure>& whenNoService,
                                      Report& report) {
-    if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(*whenNoService);
+    if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(whenNoService->Text());
     std::optional<RdapQuery> query = QueryFor(name, request, report);
     if (!query) return std::nullopt;
     RdapService service = FindRdapService(*query, settings);
@@ -69,12 +70,12 @@ std::optional<std::string> RecordUrl(const std::string& name, const LookupReques
     if (request.verbose)
         for (const std::string& detail : service.details) report.Utf8("rdap: " + detail);
     if (service.status == RdapService::Status::Found) return service.recordUrl;
-    if (whenNoService) report.Utf8(*whenNoService);
+    if (whenNoService) report.Utf8(whenNoService->Text());
     const LookupOutcome outcome = service.status == RdapService::Status::NoService
                                       ? LookupOutcome::NoService
                                       : LookupOutcome::Failed;
     if (!whenNoService || service.status != RdapService::Status::NoService)
-        report.Fail(outcome, service.error);
+        report.Fail(outcome, {service.errorKind, {}, service.error});
     else
         report.Fail(outcome, *whenNoService, false);
     return std::nullopt;
@@ -94,7 +95,7 @@ void PlanOverRdap(const std::string& name, const LookupRequest& request,
 
 void LookUpOverRdap(const std::string& name, const LookupRequest& request,
                     const LookupServices& services, LookupAnswer& answer,
-                    const std::optional<std::string>& whenNoService) {
+                    const std::optional<LookupFailure>& whenNoService) {
     Report report(answer, services, LookupMessage::Encoding::Utf8);
     answer.protocol = ServerContact::Protocol::Rdap;
     RdapSettings settings = SettingsFrom(request);
@@ -127,7 +128,7 @@ void LookUpOverRdap(const std::string& name, const LookupRequest& request,
                 report.Utf8("rdap: " + OutsideText(document.url) + " departs from RFC 9083: " + OutsideText(note));
     }
     if (lookup.outcome == RdapLookup::Outcome::Failed) {
-        report.Fail(LookupOutcome::Failed, lookup.error);
+        report.Fail(LookupOutcome::Failed, {lookup.errorKind, {}, lookup.error});
         return;
     }
     answer.outcome = LookupOutcome::Answered;

@@ -37,6 +37,7 @@ struct RdapService {
     std::string error;               // otherwise: the message for the user
     std::vector<std::string> notes;  // e.g. a stale cache used; for standard error
     std::vector<std::string> details = {};  // for --verbose: the user's file or the extra list used
+    FailureKind errorKind = FailureKind::Input;  // with error: its kind (no service: input)
 };
 
 // For a domain or name server, the user's services file first. Then the bootstrap, read from the
@@ -66,6 +67,7 @@ struct RdapLookup {
     long httpStatus = 0;             // the registry's answer; 0 when none came
     // For standard error under --verbose: which way the registrar's record was found.
     std::vector<std::string> details = {};
+    FailureKind errorKind = FailureKind::Http;  // Failed: the error's kind
 };
 
 // Fetches and reads the record at recordUrl, and the registrar's record after it.

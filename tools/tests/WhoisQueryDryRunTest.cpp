@@ -93,8 +93,8 @@ TEST(WhoisQueryDryRun, RegistryWithoutAPortFortyThreeServiceIsNamedAndNothingIsS
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"example.aaa", "The registry of .aaa offers no WHOIS service on port 43; nothing was asked.\n"},
-        {"example.az", "The registry of .az answers only on its web page, not on port 43; nothing was asked.\n"},
+        {"example.aaa", "tovrel-whois-query: the registry of .aaa offers no WHOIS service on port 43; nothing was asked\n"},
+        {"example.az", "tovrel-whois-query: the registry of .az answers only on its web page, not on port 43; nothing was asked\n"},
     };
     for (const Case& c : cases) {
         for (bool dryRun : {true, false}) {

@@ -149,7 +149,8 @@ TEST_F(WhoisQueryIdn, VerboseComesBeforeAFailedQuery) {
     EXPECT_EQ(run.err, "tovrel-whois-query: server whois.jprs.jp port " + Port() +
                            "\ntovrel-whois-query: no proxy"
                            "\ntovrel-whois-query: query line \"example.jp\\r\\n\"\n"
-                           "Read Timeout.\n");
+                           "tovrel-whois-query: whois.jprs.jp port " + Port() +
+                               ": no answer within 0.3 s\n");
 }
 
 }  // namespace

@@ -125,21 +125,24 @@ TEST_F(WhoisQueryTool, FailedQueryPrintsTheErrorReportsMessage) {
     ToolRun timeout = Query({});
     EXPECT_EQ(timeout.exitCode, 1);
     EXPECT_EQ(timeout.out, "");
-    EXPECT_EQ(timeout.err, "Read Timeout.\n");
+    EXPECT_EQ(timeout.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(server.Port()) +
+                               ": no answer within 0.3 s\n");
 
     server.SetScript({LoopbackServer::Send("partial"), LoopbackServer::Reset()});
     ToolRun reset = Query({});
     EXPECT_EQ(reset.exitCode, 1);
     // What came before the reset is printed, not thrown away.
     EXPECT_EQ(reset.out, "partial");
-    EXPECT_EQ(reset.err, "Socket Error # 10054\nConnection reset by peer.\n");
+    EXPECT_EQ(reset.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(server.Port()) +
+                             ": connection reset after 7 bytes\n");
 
     RefusingPort refusing;
     ToolRun refused = RunTool(WhoisQuery, {"-h", "127.0.0.1", "-p", std::to_string(refusing.Port()),
                                            "example.jp"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(refused.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(refusing.Port()) +
+                               ": connection refused\n");
 }
 
 TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
@@ -149,8 +152,9 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
     };
     const std::string port = std::to_string(server.Port());
     const std::vector<Case> cases = {
-        {{"-h", "127.0.0.1", "-p", port, " \t "}, "Enter Serch Domain\n"},
-        {{"-h", " ", "-p", port, "example.jp"}, "Enter Whois Server\n"},
+        {{"-h", "127.0.0.1", "-p", port, " \t "}, "tovrel-whois-query: empty name\n"},
+        {{"-h", "127.0.0.1", "-p", port, ""}, "tovrel-whois-query: empty name\n"},
+        {{"-h", " ", "-p", port, "example.jp"}, "tovrel-whois-query: empty server name\n"},
         {{"-h", "127.0.0.1", "-p", port}, ""},
         // Several NAMEs make a run of their own (WhoisQueryBatchTest), but not with --batch.
         {{"-h", "127.0.0.1", "-p", port, "a.jp", "--batch", "-"}, ""},
@@ -170,9 +174,9 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
         {{"-h", "127.0.0.1", "-p"}, ""},
         // A control character inside a name is never sent, whatever the server.
         {{"-h", "127.0.0.1", "-p", port, "exam\x1b[2Jple.jp"},
-         "The name holds a control character; nothing was asked.\n"},
-        {{"-p", port, "192.0.2.1\tAS2500"}, "The name holds a control character; nothing was asked.\n"},
-        {{"--rdap", "2001:db8::1\x7f"}, "The name holds a control character; nothing was asked.\n"},
+         "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
+        {{"-p", port, "192.0.2.1\tAS2500"}, "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
+        {{"--rdap", "2001:db8::1\x7f"}, "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
         // Only a regular file of a sane size is read as certificates.
         {{"--cacert", "/dev/zero", "example.jp"},
          "tovrel-whois-query: cannot use the certificate file /dev/zero: not a regular file"
