@@ -115,9 +115,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "--help-full" || argument == "--version") {
+            const char* text = argument == "--help"        ? WhoisQuerySummary
+                               : argument == "--help-full" ? WhoisQueryUsage
+                                                           : WhoisQueryVersion;
             // A help text that did not reach its reader is a failure, as any other output's.
-            if (std::fputs(WhoisQueryUsage, stdout) == EOF || std::fflush(stdout) != 0) {
+            if (std::fputs(text, stdout) == EOF || std::fflush(stdout) != 0) {
                 std::fprintf(stderr, "%s: standard output: %s\n", WhoisQueryProgram, std::strerror(errno));
                 return Ended(1);
             }

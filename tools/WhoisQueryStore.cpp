@@ -114,7 +114,7 @@ Record Reread(const KeptRecord& kept) {
 
 // NAME as the records name it: its ASCII form, as the lookup asks it.
 std::string AsciiNameOf(const std::string& typed) {
-    return std::string(WithoutEnglishSuffix(QueryTextForSearch(typed, ::nl_langinfo(CODESET))));
+    return std::string(WithoutEnglishSuffix(QueryTextForCommandLine(typed, ::nl_langinfo(CODESET))));
 }
 
 std::optional<RecordStore> OpenForReading(const StoreOptions& options) {

@@ -46,7 +46,7 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
     const std::string name = StripText(request.name);
     if (name.empty()) return Refused({}, "empty name", 2);
     // An internationalized name goes in its ASCII form, and the server is chosen by that form.
-    const std::string text = QueryTextForSearch(name, ::nl_langinfo(CODESET));
+    const std::string text = QueryTextForCommandLine(name, ::nl_langinfo(CODESET));
     const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
 
     if (choice.service == WhoisService::Refused)
@@ -79,7 +79,7 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
 QueryPlan PlanQuery(const LookupRequest& request) {
     QueryPlan plan = PlanFirstQuery(request);
     const std::string name = StripText(request.name);
-    plan.asciiName = WithoutEnglishSuffix(QueryTextForSearch(name, ::nl_langinfo(CODESET)));
+    plan.asciiName = WithoutEnglishSuffix(QueryTextForCommandLine(name, ::nl_langinfo(CODESET)));
     return plan;
 }
 

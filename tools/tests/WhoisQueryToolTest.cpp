@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,12 +214,49 @@ TEST_F(WhoisQueryTool, HelpThatCannotBeWrittenFails) {
     EXPECT_EQ(run.err, "tovrel-whois-query: standard output: No space left on device\n");
 }
 
-TEST_F(WhoisQueryTool, HelpIsAManualPage) {
-    ToolRun run = RunTool(WhoisQuery, {"--help"});
+TEST_F(WhoisQueryTool, HelpFullIsAManualPage) {
+    ToolRun run = RunTool(WhoisQuery, {"--help-full"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* section :
          {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n"})
         EXPECT_NE(run.out.find(section), std::string::npos) << section;
+}
+
+// The options an OPTIONS section's entries name: "-h HOST", "-e, --english" give -h, -e, --english.
+std::set<std::string> OptionsOf(const std::string& text, const std::string& indent) {
+    std::set<std::string> options;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(indent + "-") || line[indent.size() + 1] == ' ') continue;
+        std::istringstream words(line.substr(indent.size()));
+        for (std::string word; words >> word && word.starts_with("-");) {
+            if (word.ends_with(',')) word.pop_back();
+            options.insert(word);
+            if (!line.substr(indent.size()).starts_with(word + ",")) break;
+        }
+    }
+    return options;
+}
+
+// --help fits two screens of 80 columns and gives every option of the whole text a line.
+TEST_F(WhoisQueryTool, HelpIsASummaryOfEveryOption) {
+    ToolRun summary = RunTool(WhoisQuery, {"--help"});
+    ToolRun full = RunTool(WhoisQuery, {"--help-full"});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_LE(std::count(summary.out.begin(), summary.out.end(), '\n'), 48);
+    std::istringstream lines(summary.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    const std::string options = full.out.substr(full.out.find("\nOPTIONS\n"));
+    const std::set<std::string> described = OptionsOf(options.substr(0, options.find("\nEXIT STATUS\n")), "    ");
+    EXPECT_GT(described.size(), 30u);
+    EXPECT_EQ(OptionsOf(summary.out, "  "), described);
+}
+
+TEST_F(WhoisQueryTool, VersionIsOneLine) {
+    ToolRun run = RunTool(WhoisQuery, {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("tovrel-whois-query ") + TOVREL_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace
