@@ -36,6 +36,7 @@ std::optional<OutputForm> OutputNamed(std::string_view name) {
     if (name == "raw") return OutputForm::Raw;
     if (name == "json") return OutputForm::Json;
     if (name == "brief") return OutputForm::Brief;
+    if (name == "ics") return OutputForm::Ics;
     return std::nullopt;
 }
 
@@ -177,7 +178,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             option != "--rdap-bootstrap" && option != "--cacert" && option != "--proxy" &&
             option != "--max-time" && option != "--max-reply" && option != "--reply-file" &&
             option != "--rdap-registrar-ids" && option != "--object" && option != "--batch" && option != "--expiring" &&
-            option != "--history" && option != "--store" &&
+            option != "--history" && option != "--store" && option != "--ics-alarm" &&
             option != "--jobs" && option != "--pace") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
         }
@@ -222,6 +223,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> days = NumberInRange(*value, 0, 36500);
             if (!days) return Ended(UsageError("--expiring needs a number of days from 0 to 36500"));
             options.store.expiringDays = *days;
+        } else if (option == "--ics-alarm") {
+            std::optional<int> days = NumberInRange(*value, 0, 365);
+            if (!days) return Ended(UsageError("--ics-alarm needs a number of days from 0 to 365"));
+            options.store.alarmDays = *days;
         } else if (option == "--history") {
             if (value->empty()) return Ended(UsageError("--history needs a NAME"));
             options.store.history = std::string(*value);
@@ -270,6 +275,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         return Ended(UsageError(std::string(store.history ? "--history" : "--expiring") +
                                 " asks no server: no NAME, --batch, --remember or --changes with it"));
     if (store.reread && !store.history) return Ended(UsageError("--reread goes with --history"));
+    if (options.output == OutputForm::Ics && !store.expiringDays)
+        return Ended(UsageError("--output ics goes with --expiring"));
+    if (store.alarmDays && options.output != OutputForm::Ics)
+        return Ended(UsageError("--ics-alarm goes with --expiring and --output ics"));
     if (store.Used() && (options.replyFile || options.dryRun))
         return Ended(UsageError("--remember and --changes need a lookup: not with --reply-file or --dry-run"));
     // The default store's folders are made when missing; a store the user named must be in a

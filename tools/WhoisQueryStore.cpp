@@ -13,6 +13,7 @@
 #include "LocaleText.h"
 #include "OutsideText.h"
 #include "RecordJson.h"
+#include "RenewalCalendar.h"
 #include "SearchTextQuery.h"
 #include "StorePath.h"
 #include "StoreText.h"
@@ -216,7 +217,14 @@ int PrintExpiring(const WhoisQueryOptions& options) {
     }
     store.reset();
     std::string out;
-    if (options.output == OutputForm::Json) {
+    if (options.output == OutputForm::Ics) {
+        std::vector<RenewalDate> dates;
+        for (const ExpiringName& name : names) dates.push_back({name.name, name.expires, name.registrar});
+        // UTF-8 whatever the locale, as RFC 5545 wants; made safe only on a terminal.
+        out = ForStandardOutput({RenewalCalendar(dates, {options.store.alarmDays.value_or(7), NowSeconds(),
+                                                         "-//Tovrel//tovrel-whois-query " TOVREL_VERSION "//EN"}),
+                                 "UTF-8"});
+    } else if (options.output == OutputForm::Json) {
         for (const ExpiringName& name : names)
             out += "{\"name\":" + JsonString(name.name) + ",\"expires\":" + JsonString(name.expires) +
                    ",\"days_left\":" + std::to_string(name.daysLeft) +

@@ -152,6 +152,59 @@ TEST_F(StoreRuns, AStoreThatCannotBeWrittenIsComparedWithAndTheRunFails) {
     EXPECT_NE(run.err.find(store_ + ": cannot be written; 0 of 1 record kept"), std::string::npos) << run.err;
 }
 
+// The content lines of an iCalendar file, unfolded; the file's own form is tested with the
+// calendar's library (RenewalCalendarTest).
+std::vector<std::string> CalendarLines(const std::string& file) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < file.size();) {
+        const std::size_t end = file.find("\r\n", start);
+        if (end == std::string::npos) break;
+        const std::string line = file.substr(start, end - start);
+        if (line.starts_with(' ') && !lines.empty())
+            lines.back() += line.substr(1);
+        else
+            lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.starts_with(start)) found.push_back(line);
+    return found;
+}
+
+// Imported twice, the calendar updates its events: the UIDs stay, the dates follow the records.
+TEST_F(StoreRuns, ExpiringAsACalendarKeepsEachNamesUidAcrossRuns) {
+    ASSERT_EQ(Ask(GtldReply("Past Registrar; Inc.", "2001-02-03T00:00:00Z", "NS2.EXAMPLE.NET"), {"--remember"}).exitCode, 0);
+    ToolRun first = Run({"--expiring", "30", "--output", "ics"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(first.out.starts_with("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n")) << first.out;
+    EXPECT_TRUE(first.out.ends_with("END:VCALENDAR\r\n")) << first.out;
+    const std::vector<std::string> lines = CalendarLines(first.out);
+    EXPECT_EQ(Starting(lines, "UID:"), std::vector<std::string>{"UID:renewal-example.com@tovrel-whois"});
+    EXPECT_EQ(Starting(lines, "DTSTART"), std::vector<std::string>{"DTSTART;VALUE=DATE:20010203"});
+    EXPECT_EQ(Starting(lines, "TRIGGER:"), std::vector<std::string>{"TRIGGER:-P7D"});
+    ASSERT_EQ(Starting(lines, "DESCRIPTION:The registration").size(), 1u);
+    EXPECT_NE(Starting(lines, "DESCRIPTION:The registration")[0].find("Registrar: Past Registrar\\; Inc."),
+              std::string::npos);
+
+    ASSERT_EQ(Ask(GtldReply("New Registrar", "2002-03-04T00:00:00Z", "NS2.EXAMPLE.NET"), {"--remember"}).exitCode, 0);
+    ToolRun second = Run({"--expiring", "30", "--output", "ics", "--ics-alarm", "14"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::vector<std::string> again = CalendarLines(second.out);
+    EXPECT_EQ(Starting(again, "UID:"), Starting(lines, "UID:"));
+    EXPECT_EQ(Starting(again, "DTSTART"), std::vector<std::string>{"DTSTART;VALUE=DATE:20020304"});
+    EXPECT_EQ(Starting(again, "TRIGGER:"), std::vector<std::string>{"TRIGGER:-P14D"});
+
+    // The calendar form is for the expiry list alone.
+    EXPECT_EQ(Run({"--history", "example.com", "--output", "ics"}).exitCode, 2);
+    EXPECT_EQ(Run({"--expiring", "30", "--ics-alarm", "3"}).exitCode, 2);
+    EXPECT_EQ(Run({"--expiring", "30", "--output", "ics", "--ics-alarm", "366"}).exitCode, 2);
+}
+
 // Runs at once on a store that is not there yet: the first makes it, the others wait for it.
 TEST_F(StoreRuns, FirstRunsAtOnceOnANewStoreAllKeepTheirRecords) {
     LoopbackServer server({LoopbackServer::Send(GtldReply("R", "2027-01-05T04:00:00Z", "NS2.EXAMPLE.NET"))});
