@@ -27,11 +27,18 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description under the summary; CPack indents it and marks the empty line as dpkg wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small desktop program for WHOIS lookups: type a domain name, and the
 server is chosen from its ending or typed in by hand. The whole reply is
-read over TCP port 43 and shown in a scrolling text area; Japanese text in
-JIS or EUC-JP is converted for display.
+read over TCP port 43 and shown in a scrolling text area, as it was
+written: Japanese text in JIS, EUC-JP or Shift_JIS, UTF-8, and the
+character set of a server known to answer in one (ISO-8859-1, say). A name
+in another script is asked in its ASCII form.
 
-Two command-line tools come with it: tovrel-whois-query makes the same
-lookup in a terminal, and tovrel-jconv detects Japanese text codes and
-converts among JIS, EUC-JP and Shift_JIS.")
+Two command-line tools come with it. tovrel-whois-query asks the server of
+any domain, address, block or AS number from a built-in table, follows
+referrals, speaks RDAP as well as WHOIS, goes through a SOCKS5 proxy, reads
+the reply into a record (JSON or a brief form), runs many names at once at
+a polite pace, and keeps records to say what changed and which names expire
+soon (also as an iCalendar file). tovrel-jconv detects Japanese text codes
+and converts among JIS, EUC-JP and Shift_JIS. Manual pages and bash
+completion are included.")
 
 include(CPack)

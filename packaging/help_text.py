@@ -16,9 +16,13 @@ WORD = re.compile(r"[A-Za-z0-9][A-Za-z0-9_.-]*")
 
 
 def help_of(program):
-    """The --help text of a built program; the program's exit status must be 0."""
-    return subprocess.run([program, "--help"], check=True, capture_output=True,
-                          text=True).stdout
+    """The whole help text of a built program: --help-full when its --help names that option (a
+    summary then), --help otherwise. The program's exit status must be 0."""
+    def run(option):
+        return subprocess.run([program, option], check=True, capture_output=True,
+                              text=True).stdout
+    text = run("--help")
+    return run("--help-full") if "--help-full" in text else text
 
 
 def indentation(line):

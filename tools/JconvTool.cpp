@@ -23,7 +23,7 @@ constexpr const char* Usage = R"(NAME
 SYNOPSIS
     tovrel-jconv --detect [FILE]
     tovrel-jconv --to jis|euc|sjis [--from jis|euc|sjis] [FILE]
-    tovrel-jconv --help
+    tovrel-jconv --help | --version
 
 DESCRIPTION
     Reads FILE, or standard input when FILE is missing or "-", as bytes.
@@ -49,6 +49,8 @@ OPTIONS
         designation. The same code on both sides leaves the text unchanged.
     --help
         Print this text.
+    --version
+        Print the program's name and version.
 
 EXIT STATUS
     0   success
@@ -226,6 +228,9 @@ int main(int argc, char** argv) {
         } else if (argument == "--help") {
             // A help text that did not reach its reader is a failure, as any other output's.
             if (std::fputs(Usage, stdout) == EOF || std::fflush(stdout) != 0) return WriteError();
+            return 0;
+        } else if (argument == "--version") {
+            if (std::printf("%s %s\n", Program, TOVREL_VERSION) < 0 || std::fflush(stdout) != 0) return WriteError();
             return 0;
         } else if (argument == "--detect") {
             options.detect = true;

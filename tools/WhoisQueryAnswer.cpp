@@ -2,6 +2,9 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "LocaleText.h"
 #include "OutsideText.h"
 #include "QueryReport.h"
@@ -68,12 +71,22 @@ PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options)
 }
 
 std::string MessageLine(const LookupMessage& message) {
-    // The WHOIS side's messages carry the window's CR before each break; a terminal wants LF.
-    std::string text = message.encoding == LookupMessage::Encoding::ShiftJis
-                           ? WithLineFeeds(ShiftJisToLocale(message.text))
-                           : WithLineFeeds(message.text);
-    if (!text.ends_with('\n')) text += '\n';
-    return text;
+    // A CR before a break, as in the window's texts, is dropped; a terminal wants LF. Each line
+    // says which program wrote it, as Unix tools' messages do.
+    const std::string text = message.encoding == LookupMessage::Encoding::ShiftJis
+                                 ? WithLineFeeds(ShiftJisToLocale(message.text))
+                                 : WithLineFeeds(message.text);
+    const std::string prefix = std::string(WhoisQueryProgram) + ": ";
+    std::string lines;
+    for (std::size_t start = 0; start < text.size() || lines.empty();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line(text.data() + start, end - start);
+        if (!line.starts_with(prefix)) lines += prefix;
+        lines.append(line);
+        lines += '\n';
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::string ContactReport(const ServerContact& contact) {

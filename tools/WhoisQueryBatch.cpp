@@ -301,9 +301,11 @@ int RunBatch(const WhoisQueryOptions& options) {
         summary.stopped = false;  // not an interrupt: the message said why
     }
     (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
+    // What was handed on is kept before a stop ends the run.
+    const bool allKept = !store || store->Finish();
     // Lookups cut off by the stop may still be under way: they are not waited for.
     if (caught != 0) std::_Exit(128 + caught);
     if (outputFailed) std::_Exit(1);
     if (names->file != nullptr && names->file != stdin) std::fclose(names->file);
-    return summary.allSettled && !outputFailed ? 0 : 1;
+    return summary.allSettled && !outputFailed && allKept ? 0 : 1;
 }

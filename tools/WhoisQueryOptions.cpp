@@ -1,6 +1,7 @@
 #include "WhoisQueryOptions.h"
 
 #include <langinfo.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <climits>
@@ -37,6 +38,7 @@ std::optional<OutputForm> OutputNamed(std::string_view name) {
     if (name == "raw") return OutputForm::Raw;
     if (name == "json") return OutputForm::Json;
     if (name == "brief") return OutputForm::Brief;
+    if (name == "ics") return OutputForm::Ics;
     return std::nullopt;
 }
 
@@ -116,9 +118,12 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "--help-full" || argument == "--version") {
+            const char* text = argument == "--help"        ? WhoisQuerySummary
+                               : argument == "--help-full" ? WhoisQueryUsage
+                                                           : WhoisQueryVersion;
             // A help text that did not reach its reader is a failure, as any other output's.
-            if (std::fputs(WhoisQueryUsage, stdout) == EOF || std::fflush(stdout) != 0) {
+            if (std::fputs(text, stdout) == EOF || std::fflush(stdout) != 0) {
                 std::fprintf(stderr, "%s: standard output: %s\n", WhoisQueryProgram, std::strerror(errno));
                 return Ended(1);
             }
@@ -175,7 +180,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             option != "--rdap-bootstrap" && option != "--cacert" && option != "--proxy" &&
             option != "--max-time" && option != "--max-reply" && option != "--reply-file" &&
             option != "--rdap-registrar-ids" && option != "--object" && option != "--batch" && option != "--expiring" &&
-            option != "--history" && option != "--store" &&
+            option != "--history" && option != "--store" && option != "--ics-alarm" &&
             option != "--jobs" && option != "--pace") {
             return Ended(UsageError("unknown option '" + std::string(argument) + "'"));
         }
@@ -220,6 +225,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             std::optional<int> days = NumberInRange(*value, 0, 36500);
             if (!days) return Ended(UsageError("--expiring needs a number of days from 0 to 36500"));
             options.store.expiringDays = *days;
+        } else if (option == "--ics-alarm") {
+            std::optional<int> days = NumberInRange(*value, 0, 365);
+            if (!days) return Ended(UsageError("--ics-alarm needs a number of days from 0 to 365"));
+            options.store.alarmDays = *days;
         } else if (option == "--history") {
             if (value->empty()) return Ended(UsageError("--history needs a NAME"));
             options.store.history = std::string(*value);
@@ -268,8 +277,24 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
         return Ended(UsageError(std::string(store.history ? "--history" : "--expiring") +
                                 " asks no server: no NAME, --batch, --remember or --changes with it"));
     if (store.reread && !store.history) return Ended(UsageError("--reread goes with --history"));
+    if (options.output == OutputForm::Ics && !store.expiringDays)
+        return Ended(UsageError("--output ics goes with --expiring"));
+    if (store.alarmDays && options.output != OutputForm::Ics)
+        return Ended(UsageError("--ics-alarm goes with --expiring and --output ics"));
     if (store.Used() && (options.replyFile || options.dryRun))
         return Ended(UsageError("--remember and --changes need a lookup: not with --reply-file or --dry-run"));
+    // The default store's folders are made when missing; a store the user named must be in a
+    // folder that is there, so that a mistyped path is not made silently.
+    if (store.file) {
+        const std::size_t slash = store.file->rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : store.file->substr(0, slash);
+        struct stat status {};
+        if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            std::fprintf(stderr, "%s: --store %s: no folder %s\n", WhoisQueryProgram,
+                         OutsideText(*store.file).c_str(), OutsideText(folder).c_str());
+            return Ended(2);
+        }
+    }
     if (store.AsksStoreOnly()) return {std::move(options), std::nullopt};
     if (options.names.empty() && !options.batch) return Ended(UsageError("no NAME"));
     if (!options.names.empty() && options.batch) return Ended(UsageError("NAME and --batch together"));

@@ -18,6 +18,7 @@ struct StoreOptions {
     std::optional<std::string> history;  // --history NAME
     bool reread = false;                 // --reread, with --history
     std::optional<std::string> file;     // --store FILE; the default path without it
+    std::optional<int> alarmDays;        // --ics-alarm DAYS, with --output ics
 
     // Whether the lookups of the run meet the store.
     bool Used() const { return remember || changes; }

@@ -15,6 +15,7 @@ enum class OutputForm {
     Raw,       // exactly as received: the reply's bytes, an RDAP answer's JSON
     Json,      // the record (RecordJson.h), one line a name
     Brief,     // the record as a few aligned lines (RecordBrief.h), in the locale's set
+    Ics,       // --expiring only: the renewal dates as an iCalendar file (RenewalCalendar.h)
 };
 
 struct PrintedReply {

@@ -11,7 +11,9 @@
 #include "ByteStreams.h"
 #include "DomainNameAscii.h"
 #include "LocaleText.h"
+#include "OutsideText.h"
 #include "RecordJson.h"
+#include "RenewalCalendar.h"
 #include "SearchTextQuery.h"
 #include "StorePath.h"
 #include "StoreText.h"
@@ -62,9 +64,9 @@ std::string WithMembers(std::string object, const std::string& members) {
     return object + (object.ends_with('{') ? "" : ",") + members + "}";
 }
 
-KeptRecord KeptFrom(const LookupAnswer& answer) {
+KeptRecord KeptFrom(const LookupAnswer& answer, std::int64_t now) {
     KeptRecord kept;
-    kept.askedAt = NowSeconds();
+    kept.askedAt = now;
     // The fields the store keeps of the record (KeptRecord); the whole record is in its JSON.
     const Record& record = answer.record;
     kept.record.query = record.query;
@@ -113,7 +115,7 @@ Record Reread(const KeptRecord& kept) {
 
 // NAME as the records name it: its ASCII form, as the lookup asks it.
 std::string AsciiNameOf(const std::string& typed) {
-    return std::string(WithoutEnglishSuffix(QueryTextForSearch(typed, ::nl_langinfo(CODESET))));
+    return std::string(WithoutEnglishSuffix(QueryTextForCommandLine(typed, ::nl_langinfo(CODESET))));
 }
 
 std::optional<RecordStore> OpenForReading(const StoreOptions& options) {
@@ -136,49 +138,29 @@ std::optional<RecordStore> OpenForReading(const StoreOptions& options) {
 
 }  // namespace
 
-RunStore::RunStore(const StoreOptions& options) : options_(options) {
-    const std::string path = StorePathFor(options);
-    if (path.empty()) {
-        Report("no place for the record store: HOME and XDG_DATA_HOME are unset; use --store FILE");
-        return;
-    }
-    try {
-        // Only --remember writes; --changes alone reads what earlier runs kept.
-        if (options.remember) {
-            if (!MakeFoldersFor(path)) {
-                Report("record store " + path + ": its folder cannot be made; the records of this run are not kept");
-                return;
-            }
-            store_.emplace(RecordStore::Open(path));
-        } else if (access(path.c_str(), F_OK) == 0) {
-            store_.emplace(RecordStore::Open(path, RecordStore::Access::ReadOnly));
-        }
-    } catch (const RecordStoreError& error) {
-        Report(error.Message() + (options.remember ? "; the records of this run are not kept" : ""));
-    }
-}
+RunStore::RunStore(const StoreOptions& options)
+    : options_(options),
+      session_({StorePathFor(options), !options.file, options.remember, options.changes}, PrintError) {}
 
 RunStore::Visit RunStore::Meet(const LookupAnswer& answer) {
     const Record& record = answer.record;
     Visit visit;
     if (!record.error.empty() || record.verdict == Verdict::Throttled) return visit;
     visit.comparison.emplace();
-    if (options_.remember) visit.toKeep = KeptFrom(answer);
+    if (options_.remember) visit.toKeep = KeptFrom(answer, NowSeconds());
     if (!options_.changes) return visit;
-    std::lock_guard lock(mutex_);
-    if (!store_) return visit;
-    try {
-        if (std::optional<KeptRecord> last = store_->Latest(record.name)) {
-            visit.comparison->since = last->askedAt;
-            visit.comparison->changes = ChangesBetween(last->record, record);
+    if (std::optional<std::optional<KeptRecord>> last = session_.LastKept(record.name)) {
+        if (*last) {
+            visit.comparison->since = (*last)->askedAt;
+            visit.comparison->changes = ChangesBetween((*last)->record, record);
         }
-    } catch (const RecordStoreError& error) {
-        Report(error.Message());
+    } else {
+        visit.comparison->storeUnread = true;
     }
     return visit;
 }
 
-void RunStore::Keep(const KeptRecord& kept) { Keep(std::vector<const KeptRecord*>{&kept}); }
+void RunStore::Keep(const KeptRecord& kept) { session_.Keep({&kept}); }
 
 void RunStore::Hold(std::shared_ptr<const KeptRecord> kept) {
     std::lock_guard lock(mutex_);
@@ -193,34 +175,25 @@ void RunStore::KeepHeld() {
     }
     std::vector<const KeptRecord*> records;
     for (const auto& kept : held) records.push_back(kept.get());
-    Keep(records);
+    session_.Keep(records);
 }
 
-void RunStore::Keep(const std::vector<const KeptRecord*>& records) {
-    std::lock_guard lock(mutex_);
-    if (!store_ || !options_.remember || records.empty()) return;
-    try {
-        store_->Keep(records);
-    } catch (const RecordStoreError& error) {
-        Report(error.Message() + "; the records of this run are not kept");
-        store_.reset();
-    }
-}
-
-void RunStore::Report(const std::string& message) {
-    if (reported_) return;
-    reported_ = true;
-    PrintError(message);
+bool RunStore::Finish() {
+    const std::optional<std::string> shortfall = session_.Shortfall();
+    if (shortfall) PrintError(*shortfall);
+    return !shortfall;
 }
 
 void AddComparison(PrintedAnswer& printed, const std::optional<RecordComparison>& comparison,
                    OutputForm output) {
     if (output == OutputForm::Json) {
-        if (comparison) printed.out = WithMembers(std::move(printed.out), ComparisonMembers(*comparison)) + "\n";
+        if (comparison && !comparison->storeUnread) printed.out = WithMembers(std::move(printed.out), ComparisonMembers(*comparison)) + "\n";
         return;
     }
-    const std::string text = comparison ? ChangesText(comparison->changes, comparison->since)
-                                        : std::string("not compared: no record was read\n");
+    const std::string text = !comparison ? std::string("not compared: no record was read\n")
+                             : comparison->storeUnread
+                                 ? std::string("not compared: the record store cannot be read\n")
+                                 : ChangesText(comparison->changes, comparison->since);
     // Marked as the tool's own lines, as the headings of referrals are.
     std::string marked;
     for (std::size_t start = 0; start < text.size();) {
@@ -242,8 +215,16 @@ int PrintExpiring(const WhoisQueryOptions& options) {
         PrintError(error.Message());
         return 1;
     }
+    store.reset();
     std::string out;
-    if (options.output == OutputForm::Json) {
+    if (options.output == OutputForm::Ics) {
+        std::vector<RenewalDate> dates;
+        for (const ExpiringName& name : names) dates.push_back({name.name, name.expires, name.registrar});
+        // UTF-8 whatever the locale, as RFC 5545 wants; made safe only on a terminal.
+        out = ForStandardOutput({RenewalCalendar(dates, {options.store.alarmDays.value_or(7), NowSeconds(),
+                                                         "-//Tovrel//tovrel-whois-query " TOVREL_VERSION "//EN"}),
+                                 "UTF-8"});
+    } else if (options.output == OutputForm::Json) {
         for (const ExpiringName& name : names)
             out += "{\"name\":" + JsonString(name.name) + ",\"expires\":" + JsonString(name.expires) +
                    ",\"days_left\":" + std::to_string(name.daysLeft) +
@@ -264,6 +245,13 @@ int PrintHistory(const WhoisQueryOptions& options) {
         PrintError(error.Message());
         return 1;
     }
+    store.reset();
+    // As grep finds no line: nothing on standard output, and status 1.
+    if (history.empty()) {
+        PrintError("no record of " + OutsideText(*options.store.history) + " is kept in " +
+                   StorePathFor(options.store));
+        return 1;
+    }
     if (options.store.reread)
         for (KeptRecord& kept : history) {
             kept.record = Reread(kept);
@@ -280,8 +268,6 @@ int PrintHistory(const WhoisQueryOptions& options) {
             out += "{\"asked_at\":" + JsonString(UtcTimeText(history[i].askedAt)) + "," +
                    ComparisonMembers(comparison) + ",\"record\":" + history[i].recordJson + "}\n";
         }
-    } else if (history.empty()) {
-        out = StoreTextForStandardOutput("no record of " + *options.store.history + " is kept\n");
     } else {
         out = StoreTextForStandardOutput(HistoryText(history));
     }

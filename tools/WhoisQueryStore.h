@@ -13,6 +13,7 @@
 #include "NameLookup.h"
 #include "RecordChanges.h"
 #include "RecordStore.h"
+#include "StoreSession.h"
 #include "WhoisQueryAnswer.h"
 #include "WhoisQueryOptions.h"
 
@@ -20,11 +21,12 @@
 struct RecordComparison {
     std::optional<std::int64_t> since;  // when the record compared with was asked; none: first seen
     std::vector<FieldChange> changes;
+    bool storeUnread = false;  // the store could not be read: nothing was compared
 };
 
-// The store of one run. The lookups of a batch share it, one at a time. A store that cannot be
-// opened or written is reported once on standard error; the lookups go on and print as without
-// it.
+// The store of one run (StoreSession.h), with the answers of the lookups. The lookups of a batch
+// share it. A store that cannot be read for --changes alone is reported once on standard error;
+// records that could not be kept are told by Finish.
 class RunStore {
 public:
     explicit RunStore(const StoreOptions& options);
@@ -45,15 +47,14 @@ public:
     // KeepHeld before any of them is printed.
     void Hold(std::shared_ptr<const KeptRecord> kept);
     void KeepHeld();
+    // After everything is printed: says on standard error how many records were kept and why not
+    // the others, and returns false, when not all were.
+    bool Finish();
 
 private:
-    void Report(const std::string& message);
-    void Keep(const std::vector<const KeptRecord*>& records);
-
     StoreOptions options_;
-    std::optional<RecordStore> store_;
+    StoreSession session_;
     std::vector<std::shared_ptr<const KeptRecord>> held_;
-    bool reported_ = false;
     std::mutex mutex_;
 };
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     LookupAnswer answer = RunLookup(request, services);
     answer.record.query = typed;
     // A failed lookup still prints its record; an answer cut short is printed all the same.
-    const int status = ExitStatusFor(answer);
+    int status = ExitStatusFor(answer);
 
     RunStore::Visit visit;
     if (store) visit = store->Meet(answer);
@@ -58,5 +58,7 @@ int main(int argc, char** argv) {
     if (!PrintOutput(printed.out)) return 1;
     for (const LookupMessage& message : printed.after)
         (void)WriteWhole(STDERR_FILENO, MessageLine(message));
+    // A record that was printed but not kept fails the run, so that a job run by cron notices.
+    if (store && !store->Finish() && status == 0) status = 1;
     return status;
 }

@@ -2,6 +2,58 @@
 
 const char* const WhoisQueryProgram = "tovrel-whois-query";
 
+const char* const WhoisQueryVersion = "tovrel-whois-query " TOVREL_VERSION "\n";
+
+const char* const WhoisQuerySummary = R"(Usage: tovrel-whois-query [OPTION...] NAME
+       tovrel-whois-query [OPTION...] NAME NAME... | --batch FILE
+       tovrel-whois-query [--store FILE] --expiring DAYS | --history NAME
+Asks the WHOIS or RDAP server of NAME and prints the reply; all: --help-full.
+
+Server and connection:
+  -h HOST                  the server to ask; chosen from NAME without it
+  -p PORT                  the first server's port (43)
+  -t MILLISECONDS          the longest wait for more of a reply (2000; 0: none)
+  --connect-timeout MS     the longest wait for a connection (10000)
+  -4, -6                   IPv4 only, IPv6 only
+  -e, --english            the English reply, where the server has one
+  --no-referral            ask the first server only
+  --exact                  ask NAME as typed, not its registered domain
+  --proxy URL              through a SOCKS5 proxy (or an HTTP one for RDAP)
+  --max-time SECONDS       the longest the whole lookup may take (60; 0: none)
+  --max-reply SIZE         the most bytes read from one server (32M)
+RDAP:
+  --rdap, --no-rdap        always ask RDAP, never ask RDAP
+  --rdap-bootstrap URL     where the bootstrap registries are read
+  --rdap-registrar-ids URL where IANA's registrar IDs are read
+  --object nameserver|entity  ask for a name server or an entity handle
+  --cacert FILE            more certificates trusted for RDAP
+Output:
+  --output locale|sjis|raw|json|brief|ics  the reply as the window shows it,
+                           Shift_JIS, as received; the record; the calendar
+  --charset NAME           read the reply in this character set
+  --reply-file FILE        read a saved reply (- standard input); ask nothing
+  --dry-run                print what would be asked; ask nothing
+  --verbose                each server, proxy and query line on standard error
+Several names:
+  --batch FILE             the names, one a line (- for standard input)
+  --jobs N                 lookups at once (8)
+  --pace SECONDS           the least time between two queries to a server (1)
+Record store:
+  --remember               keep every record of the run
+  --changes                what changed since the name's last kept record
+  --expiring DAYS          the kept names that expire within DAYS; ask nothing
+  --ics-alarm DAYS         with --output ics: the reminder DAYS before (7)
+  --history NAME           the kept records of NAME, newest first
+  --reread                 with --history: read the kept replies again
+  --store FILE             the store to use
+  --help                   this summary
+  --help-full              the whole text
+  --version                the program's name and version
+
+Exit status: 0 printed; 1 a lookup failed, a reply was cut short or a record
+was not kept; 2 wrong usage.
+)";
+
 const char* const WhoisQueryUsage = R"(NAME
     tovrel-whois-query - ask a WHOIS server about one name
 
@@ -20,7 +72,9 @@ SYNOPSIS
                        NAME... | --batch FILE
     tovrel-whois-query [--store FILE] [--output json] --expiring DAYS
     tovrel-whois-query [--store FILE] [--output json] --history NAME [--reread]
-    tovrel-whois-query --help
+    tovrel-whois-query [--store FILE] --output ics [--ics-alarm DAYS]
+                       --expiring DAYS
+    tovrel-whois-query --help | --help-full | --version
 
 DESCRIPTION
     Sends NAME, stripped of blanks and control characters at both ends, to a
@@ -54,8 +108,9 @@ DESCRIPTION
     host, another scheme), the replies received are printed and the reason
     goes to standard error.
 
-    A NAME in another script, read in the character set of the locale, is asked
-    in the ASCII form registries know when it is a valid internationalized
+    A NAME in another script, read as UTF-8 when it is valid UTF-8 (whatever
+    the locale) and in the character set of the locale otherwise, is asked in
+    the ASCII form registries know when it is a valid internationalized
     domain name (IDNA2008 with the UTS #46 mapping, non-transitional): each
     label in another script becomes an xn-- label, and full-width letters and
     digits, the ideographic full stop and the full-width full stop become
@@ -107,10 +162,15 @@ THE RECORD STORE
     as received; nothing is kept without it. --changes compares each record
     with the name's last kept one. A lookup that failed or was refused for
     query rate saw nothing of the name and is neither compared nor kept.
-    Two runs may use one store at once; a run killed half way leaves every
-    record it printed. A file that is not a store of this program, or is
-    damaged, is refused with its name and left as it is; a store that
-    cannot be written is reported once, and the lookups still print.
+    Two runs may use one store at once, a new one too; a run killed half way
+    leaves every record it printed. A file that is not a store of this
+    program, or is damaged, is refused with its name and left as it is. A
+    store that cannot be written stops no lookup: everything is printed,
+    --changes compares with what it holds, and at the end one line says why
+    and how many records were kept, and the exit status is 1. The default
+    store's folders are made when missing; a --store FILE must be in a
+    folder that is there. --expiring, --history and --changes alone only
+    read the store and leave nothing beside it.
 
 RDAP
     Registries that no longer run a WHOIS service on port 43 answer over RDAP
@@ -223,7 +283,7 @@ OPTIONS
     --cacert FILE
         A PEM file of certificates trusted for RDAP besides the system's own:
         a regular file of at most 1 MiB.
-    --output locale|sjis|raw|json|brief
+    --output locale|sjis|raw|json|brief|ics
         locale (the default): the reply in the character set of the current
         locale. The reply is read by its bytes: ISO-2022-JP escapes mean JIS;
         text that is not UTF-8 but plainly EUC-JP or Shift_JIS is read as
@@ -245,6 +305,11 @@ OPTIONS
         brief: the same record as a few aligned lines for people (verdict,
         registrar, created, expires, status, name servers, DNSSEC), in the
         character set of the current locale.
+        ics, with --expiring only: the renewal dates as an iCalendar file
+        (RFC 5545) for a calendar to import: one all-day event a name on its
+        expiry date, the registrar in its description, and an alarm
+        --ics-alarm days before. Each event's UID comes from the name, so that
+        importing the file again updates the events instead of adding them.
         An RDAP record is printed in the locale's character set with locale,
         in UTF-8 otherwise.
         On a terminal, control characters other than tab and line ends are
@@ -316,16 +381,25 @@ OPTIONS
         DAYS (0 to 36500) of now, soonest first, with the expiry, the days left
         (negative once passed) and the registrar; --output json gives one
         object a line.
+    --ics-alarm DAYS
+        With --expiring and --output ics: the alarm of each event DAYS (0 to
+        365) before the expiry; 7 when not given.
     --history NAME
         Ask no server: the kept records of NAME, newest first, each with its
-        time and what changed from the one before.
+        time and what changed from the one before. A NAME never kept is named
+        on standard error, and the exit status is 1.
     --reread
         With --history: read the kept replies again with this version's
         readers, instead of the records as they were kept.
     --store FILE
-        The store to use instead of the default one.
+        The store to use instead of the default one, in a folder that is
+        there.
     --help
+        Print a summary of the usage and the options.
+    --help-full
         Print this text.
+    --version
+        Print the program's name and version.
 
     A long option's value may also follow an "=" (--output=raw).
 
@@ -339,16 +413,18 @@ EXIT STATUS
         standard output cannot be written, --help's included. Also after a
         reply was printed when it was cut short: by --max-time, by
         --max-reply, or by a read time-out or a reset after part of it had
-        arrived
+        arrived; and after everything was printed when a record of
+        --remember could not be kept
     2   wrong usage: an unknown option, a bad value, an unknown charset, no
         NAME, a NAME or HOST that is empty once stripped, a NAME with a
-        control character, or a --cacert FILE that is no regular file of at
-        most 1 MiB
+        control character, a --cacert FILE that is no regular file of at
+        most 1 MiB, or a --store FILE in a folder that is not there
 
     With several names: 0 when every name's record says registered,
     available or reserved, 1 when any says unknown (its lookup failed, or its
     reply could not be read) or throttled (its server still refused for query
     rate after three tries) or a line was skipped, 2 for wrong usage, 130
     after SIGINT and 143 after SIGTERM. --expiring and --history: 0 when
-    printed, 1 when the store cannot be read.
+    printed, 1 when the store cannot be read or holds no record of the
+    --history NAME.
 )";

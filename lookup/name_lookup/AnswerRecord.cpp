@@ -83,6 +83,7 @@ Record AnswerRecord(const std::string& query, const LookupAnswer& answer,
         // The WHOIS side's messages are Shift_JIS, as the window shows them; RDAP's are UTF-8.
         record.error = rdap ? answer.error : DecodeToUtf8(answer.error, "CP932");
         if (record.error.empty()) record.error = "no answer";
+        record.errorKind = answer.failure ? std::string(FailureKindName(answer.failure->kind)) : "reset";
     }
     record.query = query;
     if (record.name.empty()) record.name = answer.asciiName;

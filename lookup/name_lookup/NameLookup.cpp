@@ -10,7 +10,7 @@
 #include "QueryPlan.h"
 #include "RdapSide.h"
 #include "Report.h"
-#include "TextOps.h"
+#include "WhoisFailure.h"
 
 namespace {
 
@@ -64,35 +64,33 @@ void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
         chain = AskFollowingReferrals(query, settings, *services.sockets);
     } catch (const EIdSocketError& error) {
         contacts.End();
-        const std::string message = WithFinalPeriod(error.Message());
+        const LookupFailure failure = WhoisFailure(std::current_exception(), query.server, settings);
         if (rdapAfterFailure && IsUnreachableServer(error.LastError())) {
             // RDAP goes on with the deadline as the first turn moved it.
             LookupRequest rdapRequest = request;
             rdapRequest.deadline = settings.deadline;
-            LookUpOverRdap(answer.asciiName, rdapRequest, services, answer, message);
+            LookUpOverRdap(answer.asciiName, rdapRequest, services, answer, failure);
             return;
         }
-        report.Fail(LookupOutcome::Failed, message);
+        report.Fail(LookupOutcome::Failed, failure);
         return;
-    } catch (const Exception& error) {
-        report.Fail(LookupOutcome::Failed, WithFinalPeriod(error.Message()));
-        return;
-    } catch (const std::exception& error) {
-        report.Fail(LookupOutcome::Failed, WithFinalPeriod(error.what()));
+    } catch (const std::exception&) {
+        report.Fail(LookupOutcome::Failed, WhoisFailure(std::current_exception(), query.server, settings));
         return;
     }
     contacts.End();
     for (std::string& passedOver : chain.passedOver) report.Message(std::move(passedOver));
     // The time limit before any byte came is the lookup's failure.
     if (chain.replies.empty()) {
-        report.Fail(LookupOutcome::Failed, WithFinalPeriod(chain.note));
+        report.Fail(LookupOutcome::Failed,
+                    chain.failure ? *chain.failure : LookupFailure{FailureKind::Reset, {}, chain.note});
         return;
     }
     // The replies received count even when a referral after them failed.
     answer.cutShort = chain.cutShort;
     answer.outcome = LookupOutcome::Answered;
     answer.replies = std::move(chain.replies);
-    if (!chain.note.empty()) answer.note = WithFinalPeriod(chain.note);
+    answer.note = std::move(chain.note);
 }
 
 LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services) {
@@ -108,7 +106,7 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
     QueryPlan plan = PlanQuery(request);
     answer.asciiName = plan.asciiName;
     if (!plan.query && plan.exitStatus == 2) {
-        report.Fail(LookupOutcome::BadRequest, plan.message);
+        report.Fail(LookupOutcome::BadRequest, {FailureKind::Input, {}, plan.message});
         return answer;
     }
     const LookupPlan protocol =
@@ -120,8 +118,9 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
             PlanOverRdap(plan.asciiName, request, services, answer, whoisBehind);
         } else {
             LookUpOverRdap(plan.asciiName, request, services, answer,
-                           protocol.rdapInsteadOfMissingWhois ? std::optional(plan.message)
-                                                              : std::nullopt,
+                           protocol.rdapInsteadOfMissingWhois
+                               ? std::optional(LookupFailure{FailureKind::Input, {}, plan.message})
+                               : std::nullopt,
                            whoisBehind);
         }
         if (!noAnswer) return answer;
@@ -136,7 +135,7 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
         answer.retryAfter.reset();
     }
     if (!plan.query) {
-        report.Fail(LookupOutcome::NoService, plan.message);
+        report.Fail(LookupOutcome::NoService, {FailureKind::Input, {}, plan.message});
         return answer;
     }
     if (request.dryRun) {

@@ -19,6 +19,7 @@
 
 #include "Clock.h"
 #include "IdWhois.h"
+#include "LookupFailure.h"
 #include "LookupProtocol.h"
 #include "RdapLookup.h"
 #include "ProxyChoice.h"
@@ -113,10 +114,11 @@ struct LookupAnswer {
     std::string dryRunText;             // Planned: the plan, one "key: value" a line
     // Every message in order; the failure's own message (also in error) among them.
     std::vector<LookupMessage> messages;
-    // WHOIS: why the referral in the last reply was not followed or failed, for after the replies
-    // (Shift_JIS); empty when none.
+    // WHOIS: why the referral in the last reply was not followed or failed, for after the replies;
+    // empty when none.
     std::string note;
-    std::string error;  // Failed: the message of the failure
+    std::string error;  // Failed, BadRequest, NoService: the failure's text (LookupFailure::Text)
+    std::optional<LookupFailure> failure;  // the same as a value
     // Answered, but the last reply is not whole: a limit was reached or the reply broke off (the
     // note says which). It is printed all the same, and the tool ends with status 1.
     bool cutShort = false;

@@ -42,15 +42,15 @@ const char* KindName(ReferralKind kind) {
 
 // The plan but its ASCII name, which PlanQuery adds.
 static QueryPlan PlanFirstQuery(const LookupRequest& request) {
-    // The same tidying and tests as the window's boxes, with the same messages.
+    // The same tidying and tests as the window's boxes; the messages are the tool's own.
     const std::string name = StripText(request.name);
-    if (name.empty()) return Refused({}, "Enter Serch Domain", 2);
+    if (name.empty()) return Refused({}, "empty name", 2);
     // An internationalized name goes in its ASCII form, and the server is chosen by that form.
-    const std::string text = QueryTextForSearch(name, ::nl_langinfo(CODESET));
+    const std::string text = QueryTextForCommandLine(name, ::nl_langinfo(CODESET));
     const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
 
     if (choice.service == WhoisService::Refused)
-        return Refused(choice, "The name holds a control character; nothing was asked.", 2);
+        return Refused(choice, "the name holds a control character; nothing was asked", 2);
 
     FirstQuery query;
     query.server.port = request.port;
@@ -58,7 +58,7 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
     query.referral = choice.referral;
     if (request.host) {
         query.server.host = StripText(*request.host);
-        if (query.server.host.empty()) return Refused(choice, "Enter Whois Server", 2);
+        if (query.server.host.empty()) return Refused(choice, "empty server name", 2);
         query.line = SameHost(query.server.host, choice.host)
                          ? QueryText(choice, text, request.english)
                          : text;
@@ -66,11 +66,11 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
     }
 
     if (choice.service == WhoisService::None)
-        return Refused(choice, "The registry of " + EntryName(choice) +
-                           " offers no WHOIS service on port 43; nothing was asked.", 1);
+        return Refused(choice, "the registry of " + EntryName(choice) +
+                           " offers no WHOIS service on port 43; nothing was asked", 1);
     if (choice.service == WhoisService::WebOnly)
-        return Refused(choice, "The registry of " + EntryName(choice) +
-                           " answers only on its web page, not on port 43; nothing was asked.", 1);
+        return Refused(choice, "the registry of " + EntryName(choice) +
+                           " answers only on its web page, not on port 43; nothing was asked", 1);
     query.server.host = choice.host;
     query.line = QueryText(choice, text, request.english);
     return {choice, {}, std::move(query), {}, 0};
@@ -79,7 +79,7 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
 QueryPlan PlanQuery(const LookupRequest& request) {
     QueryPlan plan = PlanFirstQuery(request);
     const std::string name = StripText(request.name);
-    plan.asciiName = WithoutEnglishSuffix(QueryTextForSearch(name, ::nl_langinfo(CODESET)));
+    plan.asciiName = WithoutEnglishSuffix(QueryTextForCommandLine(name, ::nl_langinfo(CODESET)));
     return plan;
 }
 

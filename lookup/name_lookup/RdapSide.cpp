@@ -43,10 +43,10 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
                                   std::optional<std::string>* noAnswer) {
     if (request.rdapObject.empty()) {
         if (std::optional<RdapQuery> query = ParseRdapQuery(name)) return query;
-        std::string problem =
-            OutsideText(name) + " is not a domain name, address, block or AS number that RDAP can look up";
+        LookupFailure problem{FailureKind::Input, {},
+                              OutsideText(name) + " is not a domain name, address, block or AS number that RDAP can look up"};
         if (noAnswer)
-            *noAnswer = std::move(problem);
+            *noAnswer = problem.Text();
         else
             report.Fail(LookupOutcome::NoService, std::move(problem));
         return std::nullopt;
@@ -56,17 +56,18 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, entity ? Trimmed(request.name) : name))
         return query;
     report.Fail(LookupOutcome::BadRequest,
-                OutsideText(entity ? Trimmed(request.name) : name) +
-                    (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
-                            : " is not a name server's host name"));
+                {FailureKind::Input, {},
+                 OutsideText(entity ? Trimmed(request.name) : name) +
+                     (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
+                             : " is not a name server's host name")});
     return std::nullopt;
 }
 
 std::optional<std::string> RecordUrl(const std::string& name, const LookupRequest& request,
                                      RdapSettings& settings,
-                                     const std::optional<std::string>& whenNoService,
+                                     const std::optional<LookupFailure>& whenNoService,
                                      Report& report, std::optional<std::string>* noAnswer) {
-    if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(*whenNoService);
+    if (whenNoService && request.rdapObject.empty() && !ParseRdapQuery(name)) report.Utf8(whenNoService->Text());
     std::optional<RdapQuery> query = QueryFor(name, request, report, noAnswer);
     if (!query) return std::nullopt;
     RdapService service = FindRdapService(*query, settings);
@@ -81,12 +82,12 @@ std::optional<std::string> RecordUrl(const std::string& name, const LookupReques
         *noAnswer = service.error;
         return std::nullopt;
     }
-    if (whenNoService) report.Utf8(*whenNoService);
+    if (whenNoService) report.Utf8(whenNoService->Text());
     const LookupOutcome outcome = service.status == RdapService::Status::NoService
                                       ? LookupOutcome::NoService
                                       : LookupOutcome::Failed;
     if (!whenNoService || service.status != RdapService::Status::NoService)
-        report.Fail(outcome, service.error);
+        report.Fail(outcome, {service.errorKind, {}, service.error});
     else
         report.Fail(outcome, *whenNoService, false);
     return std::nullopt;
@@ -108,7 +109,7 @@ void PlanOverRdap(const std::string& name, const LookupRequest& request,
 
 void LookUpOverRdap(const std::string& name, const LookupRequest& request,
                     const LookupServices& services, LookupAnswer& answer,
-                    const std::optional<std::string>& whenNoService,
+                    const std::optional<LookupFailure>& whenNoService,
                     std::optional<std::string>* noAnswer) {
     Report report(answer, services, LookupMessage::Encoding::Utf8);
     answer.protocol = ServerContact::Protocol::Rdap;
@@ -150,7 +151,7 @@ void LookUpOverRdap(const std::string& name, const LookupRequest& request,
             *noAnswer = lookup.error;
             return;
         }
-        report.Fail(LookupOutcome::Failed, lookup.error);
+        report.Fail(LookupOutcome::Failed, {lookup.errorKind, {}, lookup.error});
         return;
     }
     answer.outcome = LookupOutcome::Answered;

@@ -14,11 +14,12 @@ public:
     void Message(std::string text) { Add({encoding_, std::move(text)}); }
     void Utf8(std::string text) { Add({LookupMessage::Encoding::Utf8, std::move(text)}); }
 
-    // Ends the lookup with that outcome; the error is told too unless it was told already.
-    void Fail(LookupOutcome outcome, std::string error, bool tell = true) {
+    // Ends the lookup with that outcome; the failure is told too unless it was told already.
+    void Fail(LookupOutcome outcome, LookupFailure failure, bool tell = true) {
         answer_.outcome = outcome;
-        answer_.error = error;
-        if (tell) Message(std::move(error));
+        answer_.error = failure.Text();
+        answer_.failure = std::move(failure);
+        if (tell) Message(answer_.error);
     }
 
 private:

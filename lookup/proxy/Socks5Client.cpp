@@ -33,74 +33,88 @@ std::string Destination(const std::string& host, const ProxyUrl& proxy) {
     if (::inet_pton(AF_INET6, host.c_str(), address) == 1)
         return IPv6Address + std::string(reinterpret_cast<char*>(address), 16);
     if (host.empty() || host.size() > 255)
-        throw ProxyError("The proxy " + proxy.HostAndPort() + " cannot be given a name of " +
-                         std::to_string(host.size()) + " bytes");
+        throw ProxyError(proxy, "cannot be given a name of " + std::to_string(host.size()) + " bytes");
     return DomainName + std::string(1, static_cast<char>(host.size())) + host;
 }
 
-void LogIn(TIdTCPClient& client, const ProxyUrl& proxy, const std::string& name) {
+void LogIn(TIdTCPClient& client, const ProxyUrl& proxy) {
     if (proxy.user.size() > 255 || proxy.password.size() > 255)
-        throw ProxyError(name + " cannot take a user name or password over 255 bytes");
+        throw ProxyError(proxy, "cannot take a user name or password over 255 bytes");
     client.WriteBytes(std::string(1, 1) + char(proxy.user.size()) + proxy.user +
                       char(proxy.password.size()) + proxy.password);
     const std::string answer = client.ReadExactly(2);
-    if (answer[1] != 0) throw ProxyError(name + " refused the user name and password");
+    if (answer[1] != 0) throw ProxyError(proxy, "refused the user name and password");
 }
 
 void Handshake(TIdTCPClient& client, const ProxyUrl& proxy, const std::string& host, int port) {
-    const std::string name = "The proxy " + proxy.HostAndPort();
     const bool login = !proxy.user.empty() || !proxy.password.empty();
     client.WriteBytes(login ? std::string{Version, 2, NoLogin, UserAndPassword}
                             : std::string{Version, 1, NoLogin});
     const std::string choice = client.ReadExactly(2);
-    if (choice[0] != Version) throw ProxyError(name + " does not answer as a SOCKS5 proxy");
+    if (choice[0] != Version) throw ProxyError(proxy, "does not answer as a SOCKS5 proxy");
     if (choice[1] == UserAndPassword && login) {
-        LogIn(client, proxy, name);
+        LogIn(client, proxy);
     } else if (choice[1] != NoLogin) {
-        throw ProxyError(name + (choice[1] == NoMethod && !login
-                                     ? " asks for a user name and password"
-                                     : " offers no login method that can be used"));
+        throw ProxyError(proxy, choice[1] == NoMethod && !login ? "asks for a user name and password"
+                                                                : "offers no login method that can be used");
     }
 
     client.WriteBytes(std::string{Version, ConnectCommand, 0} + Destination(host, proxy) + Port16(port));
     const std::string head = client.ReadExactly(4);
-    if (head[0] != Version) throw ProxyError(name + " does not answer as a SOCKS5 proxy");
+    if (head[0] != Version) throw ProxyError(proxy, "does not answer as a SOCKS5 proxy");
     if (const auto code = static_cast<unsigned char>(head[1]); code != 0) {
         const std::string why = code <= std::size(ReplyTexts)
                                     ? std::string(ReplyTexts[code - 1])
                                     : "reply code " + std::to_string(code);
-        throw ProxyError(name + " refused the connection: " + why);
+        throw ProxyError(proxy, "refused the connection: " + why);
     }
     // The address the proxy connected from, unused.
     switch (head[3]) {
     case IPv4Address: client.ReadExactly(4 + 2); break;
     case IPv6Address: client.ReadExactly(16 + 2); break;
     case DomainName: client.ReadExactly(static_cast<unsigned char>(client.ReadExactly(1)[0]) + 2u); break;
-    default: throw ProxyError(name + " does not answer as a SOCKS5 proxy");
+    default: throw ProxyError(proxy, "does not answer as a SOCKS5 proxy");
+    }
+}
+
+std::string CauseText(const std::exception_ptr& cause) {
+    if (!cause) return {};
+    try {
+        std::rethrow_exception(cause);
+    } catch (const Exception& error) {
+        return ": " + error.Message();
+    } catch (...) {
+        return {};
     }
 }
 
 }  // namespace
 
+ProxyError::ProxyError(const ProxyUrl& proxy, std::string what, std::exception_ptr cause)
+    : Exception("The proxy " + proxy.HostAndPort() + " " + what + CauseText(cause)),
+      proxy_(proxy.HostAndPort()),
+      what_(std::move(what)),
+      cause_(std::move(cause)) {}
+
 void ConnectThroughSocks5(TIdTCPClient& client, const ProxyUrl& proxy, const std::string& host,
                           int port) {
-    const std::string name = "The proxy " + proxy.HostAndPort();
     if (proxy.scheme != ProxyScheme::Socks5 && proxy.scheme != ProxyScheme::Socks5h)
-        throw ProxyError(name + " cannot carry WHOIS: it needs socks5:// or socks5h://");
+        throw ProxyError(proxy, "cannot carry WHOIS: it needs socks5:// or socks5h://");
     client.SetHost(proxy.host);
     client.SetPort(proxy.port);
     try {
         client.Connect();
-    } catch (const EIdException& error) {
-        throw ProxyError(name + " cannot be reached: " + error.Message());
+    } catch (const EIdException&) {
+        throw ProxyError(proxy, "cannot be reached", std::current_exception());
     }
     try {
         Handshake(client, proxy, host, port);
     } catch (const ProxyError&) {
         client.Disconnect();
         throw;
-    } catch (const EIdException& error) {
+    } catch (const EIdException&) {
+        const std::exception_ptr cause = std::current_exception();
         client.Disconnect();
-        throw ProxyError(name + " broke off the handshake: " + error.Message());
+        throw ProxyError(proxy, "broke off the handshake", cause);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "Exception.h"
@@ -7,10 +8,21 @@
 #include "ProxyChoice.h"
 
 // A failure of a connection through a proxy. The message names the proxy by host and port,
-// never by its user or password.
+// never by its user or password: "The proxy HOST:PORT WHAT[: the cause's message]".
 class ProxyError : public Exception {
 public:
-    using Exception::Exception;
+    // what: "cannot be reached", "refused the connection: connection refused"; cause: the
+    // failure of the connection to the proxy under it, when there is one.
+    ProxyError(const ProxyUrl& proxy, std::string what, std::exception_ptr cause = nullptr);
+
+    const std::string& Proxy() const noexcept { return proxy_; }  // "HOST:PORT"
+    const std::string& What() const noexcept { return what_; }
+    const std::exception_ptr& Cause() const noexcept { return cause_; }
+
+private:
+    std::string proxy_;
+    std::string what_;
+    std::exception_ptr cause_;
 };
 
 // Connects client to host and port through a SOCKS5 proxy (RFC 1928), logging in with the

@@ -21,6 +21,41 @@
 
 namespace {
 
+// The kind of a failed transfer, by libcurl's code.
+FailureKind FailureKindOf(CURLcode result, bool proxied) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST: return FailureKind::Dns;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY: return FailureKind::Proxy;
+    case CURLE_COULDNT_CONNECT: return proxied ? FailureKind::Proxy : FailureKind::Refused;
+    case CURLE_OPERATION_TIMEDOUT: return FailureKind::Timeout;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED: return FailureKind::Tls;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return FailureKind::Reset;
+    case CURLE_FILESIZE_EXCEEDED: return FailureKind::Limit;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return FailureKind::Input;
+    default: return FailureKind::Http;
+    }
+}
+
 constexpr std::size_t MaxBody = 32u << 20;
 constexpr int LongestRetryWait = 10;
 // The system's bundle, Debian's some 200 KiB, read within a bound as every file is.
@@ -214,6 +249,7 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
     if (lib.easyGetinfo(c, CURLINFO_PRIMARY_IP, &address) == CURLE_OK && address)
         response.serverAddress = address;
     if (result != CURLE_OK) {
+        response.errorKind = FailureKindOf(result, proxied);
         if (!transfer.refusedAddress.empty())
             response.error = "not asked: " + transfer.refusedAddress + " is a " +
                              ScopeName(transfer.refusedScope) +
@@ -222,9 +258,13 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
             response.error = "the answer is larger than 32 MiB";
         else
             response.error = errorText[0] ? Trimmed(errorText) : lib.easyStrerror(result);
+        if (!transfer.refusedAddress.empty()) response.errorKind = FailureKind::Refused;
+        if (transfer.tooLarge) response.errorKind = FailureKind::Limit;
         if (result == CURLE_OPERATION_TIMEDOUT && settings.deadline &&
-            std::chrono::steady_clock::now() >= *settings.deadline)
+            std::chrono::steady_clock::now() >= *settings.deadline) {
             response.error = "the time limit of the lookup was reached";
+            response.errorKind = FailureKind::Limit;
+        }
         if (proxied) response.error += " (through the proxy " + settings.proxy + ")";
         return response;
     }
@@ -280,11 +320,13 @@ HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings) 
             HttpsResponse refused;
             refused.finalUrl = hop;
             if (!judged.refusedAddress.empty()) {
+                refused.errorKind = FailureKind::Refused;
                 refused.error = "not asked: " + judged.refusedAddress + " is a " +
                                 ScopeName(judged.refusedScope) +
                                 " address, and the lookup did not start in such a network";
             } else if (!judged.error.empty() && transfer.startScope) {
                 // What cannot be judged is not asked, unless it is where the lookup starts.
+                refused.errorKind = FailureKind::Dns;
                 refused.error = "not asked: " + host + " cannot be resolved here to judge where it leads (" +
                                 judged.error + ")";
             }
@@ -304,6 +346,7 @@ HttpsResponse FetchHttps(const std::string& url, const HttpsSettings& settings) 
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
             if (settings.deadline && until >= *settings.deadline) {
                 response.error = "the time limit of the lookup was reached";
+                response.errorKind = FailureKind::Limit;
                 response.status = 0;
                 return response;
             }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "LookupFailure.h"
+
 #include "AddressScope.h"
 
 class SocketApi;
@@ -55,6 +57,7 @@ struct HttpsResponse {
     std::string serverAddress;  // the numeric address last connected to
     std::optional<AddressScope> startScope;  // the scope the fetch was judged by
     std::string error;        // the transfer's failure, empty when an answer came
+    FailureKind errorKind = FailureKind::Http;  // with error: its kind
 };
 
 // GETs url and returns the last answer (after redirects and a single retry on 429). Each hop is

@@ -32,6 +32,11 @@ std::string BootstrapUrl(const RdapSettings& settings, const RdapQuery& query) {
     return url + std::string(BootstrapRegistryName(query.kind)) + ".json";
 }
 
+// The kind of what FetchProblem tells.
+FailureKind ProblemKind(const HttpsResponse& response) {
+    return response.error.empty() ? FailureKind::Http : response.errorKind;
+}
+
 // Why a fetch gave no usable answer, or empty when it gave one.
 std::string FetchProblem(const HttpsResponse& response) {
     if (!response.error.empty()) return response.error;
@@ -47,6 +52,7 @@ std::string FetchProblem(const HttpsResponse& response) {
 struct Published {
     std::optional<std::string> text;
     std::string error;
+    FailureKind errorKind = FailureKind::Http;
 };
 
 // Reads the copy when it is less than a day old, downloads it otherwise (and saves it), and falls
@@ -65,6 +71,7 @@ Published LoadPublished(const std::string& url, const char* what, const char* ki
     https.accept = url.ends_with(".csv") ? "text/csv" : "application/json";
     HttpsResponse response = FetchHttps(url, https);
     std::string problem = FetchProblem(response);
+    const FailureKind problemKind = ProblemKind(response);
     if (problem.empty()) {
         if (valid(response.body)) {
             cache.Write(url, response.body);
@@ -81,20 +88,23 @@ Published LoadPublished(const std::string& url, const char* what, const char* ki
     const std::string whatIsCached =
         copy ? "the cached copy " + OutsideText(cache.PathFor(url)) + " is corrupt"
              : "no copy of it is cached";
-    return {std::nullopt, std::string("cannot download ") + what + " " + OutsideText(url) + ": " +
-                              OutsideText(problem) + "; and " + whatIsCached};
+    return {std::nullopt,
+            std::string("cannot download ") + what + " " + OutsideText(url) + ": " + OutsideText(problem) +
+                "; and " + whatIsCached,
+            problemKind};
 }
 
 struct Bootstrap {
     std::optional<RdapBootstrap> registry;
     std::string error;
+    FailureKind errorKind = FailureKind::Http;
 };
 
 Bootstrap LoadBootstrap(const std::string& url, const RdapSettings& settings,
                         std::vector<std::string>& notes) {
     auto valid = [](const std::string& text) { return RdapBootstrap::Parse(text).has_value(); };
     Published file = LoadPublished(url, "the RDAP bootstrap", "an RDAP bootstrap registry", valid, settings, notes);
-    if (!file.text) return {std::nullopt, std::move(file.error)};
+    if (!file.text) return {std::nullopt, std::move(file.error), file.errorKind};
     return {RdapBootstrap::Parse(*file.text), {}};
 }
 
@@ -109,6 +119,7 @@ struct Fetched {
     std::string retryAfter;
     bool noMatch = false;
     std::string error;
+    FailureKind errorKind = FailureKind::Http;
 };
 
 Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
@@ -146,6 +157,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     }
     if (std::string problem = FetchProblem(response); !problem.empty()) {
         fetched.error = where + OutsideText(problem);
+        fetched.errorKind = ProblemKind(response);
         std::string message = RdapErrorText(response.body);
         if (std::size_t end = message.find('\n'); end != std::string::npos) message.resize(end);
         if (response.error.empty() && !message.empty()) fetched.error += ": " + OutsideText(message);
@@ -242,6 +254,7 @@ RdapService FindRdapService(const RdapQuery& query, const RdapSettings& settings
     if (!bootstrap.registry) {
         service.status = RdapService::Status::BootstrapUnavailable;
         service.error = std::move(bootstrap.error);
+        service.errorKind = bootstrap.errorKind;
         return service;
     }
     service.status = RdapService::Status::NoService;
@@ -262,6 +275,7 @@ RdapLookup LookUpRdap(const std::string& recordUrl, const RdapSettings& settings
     if (!registry.error.empty()) {
         lookup.outcome = RdapLookup::Outcome::Failed;
         lookup.error = std::move(registry.error);
+        lookup.errorKind = registry.errorKind;
         return lookup;
     }
     if (registry.noMatch) lookup.outcome = RdapLookup::Outcome::NoMatch;

@@ -43,6 +43,7 @@ struct RdapService {
     // (public for IANA's), so that a registry file cannot send it into the user's own network;
     // one the user's own file names is not (unset: its first connection sets it).
     std::optional<AddressScope> startScope = {};
+    FailureKind errorKind = FailureKind::Input;  // with error: its kind (no service: input)
 };
 
 // For a domain or name server, the user's services file first. Then the bootstrap, read from the
@@ -74,6 +75,7 @@ struct RdapLookup {
     std::optional<std::chrono::seconds> retryAfter = std::nullopt;
     // For standard error under --verbose: which way the registrar's record was found.
     std::vector<std::string> details = {};
+    FailureKind errorKind = FailureKind::Http;  // Failed: the error's kind
 };
 
 // Fetches and reads the record at recordUrl, and the registrar's record after it.

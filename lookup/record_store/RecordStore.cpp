@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -107,17 +110,13 @@ void Execute(sqlite3* db, const std::string& path, const char* sql) {
     }
 }
 
-std::int64_t PragmaValue(sqlite3* db, const std::string& path, const char* sql) {
-    Statement statement(db, path, sql);
-    return statement.Step() ? statement.Int(0) : 0;
-}
-
-// A write transaction taken at once (not on the first write), so that two runs wait for each
-// other at the start instead of failing half way; rolled back unless committed.
+// A transaction, rolled back unless committed. A write transaction is taken at once (not on the
+// first write), so that two runs wait for each other at the start instead of failing half way.
 class Transaction {
 public:
-    Transaction(sqlite3* db, const std::string& path) : db_(db), path_(path) {
-        Execute(db_, path_, "BEGIN IMMEDIATE");
+    enum class Kind { Read, Write };
+    Transaction(sqlite3* db, const std::string& path, Kind kind = Kind::Write) : db_(db), path_(path) {
+        Execute(db_, path_, kind == Kind::Write ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     ~Transaction() {
         if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -236,16 +235,48 @@ std::string CutoffText(int days, std::int64_t now) {
 int RecordStore::CurrentSchemaVersion() { return static_cast<int>(SchemaScripts().size()); }
 
 RecordStore RecordStore::Open(const std::string& path, Access access) {
+    try {
+        return Open(path, access, false);
+    } catch (const RecordStoreError&) {
+        // A store on a read-only medium whose log index (-shm) is not there and cannot be made:
+        // nothing can write the file, so it is read as it stands.
+        if (access != Access::ReadOnly || ::access(path.c_str(), W_OK) == 0 || errno != EROFS) throw;
+        return Open(path, access, true);
+    }
+}
+
+RecordStore RecordStore::Open(const std::string& path, Access access, bool unchanging) {
     // SQLite counts its memory under a lock of the whole process by default: a lock and an
     // unlock for every allocation, of which a kept record makes dozens. Nothing here reads the
     // counts. This must come before SQLite starts, so once, at the first store.
     static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
     (void)configured;
     if (std::optional<std::string> problem = StoreFilesProblem(path)) Fail(path, *problem);
+    const bool writer = access == Access::ReadWrite;
+    // A reader opens a file it may write for writing as well, and writes nothing (query_only):
+    // only a connection that can write folds the log into the file as it closes, the last, and
+    // removes the log and its index (-wal, -shm). A run that only reads leaves nothing behind.
+    const bool mayWrite = writer || ::access(path.c_str(), W_OK) == 0;
+    const int flags = writer     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : mayWrite ? SQLITE_OPEN_READWRITE
+                                 : SQLITE_OPEN_READONLY;
+    std::string name = path;
+    if (unchanging) {
+        name = "file:";
+        for (const char c : path) {
+            if (c == '%' || c == '?' || c == '#') {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                name += escaped;
+            } else {
+                name += c;
+            }
+        }
+        name += "?immutable=1";
+    }
     sqlite3* db = nullptr;
-    const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                  : SQLITE_OPEN_READONLY;
-    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX | (unchanging ? SQLITE_OPEN_URI : 0),
+                        nullptr) != SQLITE_OK) {
         const std::string message = SqliteMessage(db);
         sqlite3_close(db);
         Fail(path, message);
@@ -253,47 +284,70 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
     RecordStore store(db, path);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    if (access == Access::ReadWrite && sqlite3_db_readonly(db, "main") == 1)
-        Fail(path, "cannot be written");
+    const bool canWrite = sqlite3_db_readonly(db, "main") == 0;
+    if (writer && !canWrite) Fail(path, "cannot be written");
 
-    // The first read of the file tells a damaged or foreign file, before anything is written.
-    std::int64_t applicationId = 0, tables = 0;
-    try {
-        applicationId = PragmaValue(db, path, "PRAGMA application_id");
-        tables = PragmaValue(db, path, "SELECT count(*) FROM sqlite_schema");
-    } catch (const RecordStoreError&) {
-        Fail(path, "not a record store of this program, or damaged (" + SqliteMessage(db) +
-                       "); it is left as it is");
-    }
-    if (applicationId != ApplicationId && (applicationId != 0 || tables != 0))
-        Fail(path, "an SQLite database of another program; it is left as it is");
-    if (applicationId != ApplicationId && access == Access::ReadOnly)
-        Fail(path, "holds no records yet");
-
-    if (access == Access::ReadWrite) {
+    store.Settle(writer, canWrite);
+    if (writer) {
         Execute(db, path, "PRAGMA journal_mode=WAL");
         Execute(db, path, "PRAGMA synchronous=NORMAL");
-    }
-    // A store of an older form is brought up to date before it is read, where the file can be
-    // written, so that the reads need to know only the current form.
-    if (access == Access::ReadOnly &&
-        PragmaValue(db, path, "PRAGMA user_version") < CurrentSchemaVersion()) {
-        try {
-            Open(path, Access::ReadWrite);
-        } catch (const RecordStoreError&) {
-            Fail(path, "in an older form, and cannot be written to bring it up to date");
-        }
-        return Open(path, Access::ReadOnly);
+    } else {
+        Execute(db, path, "PRAGMA query_only=ON");
     }
     // The references between the tables are declared, not checked: the store writes each reply
     // and each latest entry with the id of the record it has just written, and deletes nothing;
     // a check would cost a lookup for every row.
     Execute(db, path, "PRAGMA foreign_keys=OFF");
-    store.Migrate();
     // The log is folded into the file each megabyte, beside the writer; little is left for the
     // close, which the whole run waits for.
-    if (access == Access::ReadWrite) store.folder_ = LogFolder::Start(db, path, 250);
+    if (writer) store.folder_ = LogFolder::Start(db, path, 250);
     return store;
+}
+
+void RecordStore::Settle(bool writer, bool canWrite) {
+    const int current = CurrentSchemaVersion();
+    // A reader looks in a read transaction and comes back with the write lock for an upgrade.
+    for (const bool write : {writer, true}) {
+        std::optional<Transaction> transaction;
+        std::int64_t applicationId = 0, tables = 0, version = 0;
+        try {
+            transaction.emplace(db_, path_, write ? Transaction::Kind::Write : Transaction::Kind::Read);
+            Statement what(db_, path_,
+                           "SELECT (SELECT application_id FROM pragma_application_id),"
+                           " (SELECT count(*) FROM sqlite_schema),"
+                           " (SELECT user_version FROM pragma_user_version)");
+            what.Step();
+            applicationId = what.Int(0);
+            tables = what.Int(1);
+            version = what.Int(2);
+        } catch (const RecordStoreError& error) {
+            const int code = sqlite3_errcode(db_) & 0xff;
+            if (code != SQLITE_NOTADB && code != SQLITE_CORRUPT) throw;
+            // The first read of the file tells a damaged or foreign file, before anything is written.
+            Fail(path_, "not a record store of this program, or damaged (" + SqliteMessage(db_) +
+                            "); it is left as it is");
+        }
+        if (applicationId != ApplicationId && (applicationId != 0 || tables != 0))
+            Fail(path_, "an SQLite database of another program; it is left as it is");
+        if (version > current)
+            Fail(path_, "written by a newer version of this program (form " + std::to_string(version) +
+                            "; this one knows up to " + std::to_string(current) + ")");
+        if (!writer && applicationId != ApplicationId) Fail(path_, "holds no records yet");
+        if (version == current) {
+            transaction->Commit();
+            return;
+        }
+        // A store of an older form is brought up to date before it is read, so that the reads
+        // need to know only the current form.
+        if (!canWrite) Fail(path_, "in an older form, and cannot be written to bring it up to date");
+        if (!write) continue;
+        for (std::int64_t step = version; step < current; ++step)
+            Execute(db_, path_, std::string(SchemaScripts()[static_cast<std::size_t>(step)]).c_str());
+        Execute(db_, path_, ("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
+        Execute(db_, path_, ("PRAGMA user_version=" + std::to_string(current)).c_str());
+        transaction->Commit();
+        return;
+    }
 }
 
 RecordStore::RecordStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
@@ -337,27 +391,6 @@ sqlite3_stmt* RecordStore::Prepare(const std::string& sql) {
     if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
         Fail(path_, SqliteMessage(db_));
     return statement;
-}
-
-void RecordStore::Migrate() {
-    const std::int64_t version = PragmaValue(db_, path_, "PRAGMA user_version");
-    const int current = CurrentSchemaVersion();
-    if (version > current)
-        Fail(path_, "written by a newer version of this program (form " + std::to_string(version) +
-                        "; this one knows up to " + std::to_string(current) + ")");
-    if (version == current) return;
-
-    // Each step in a transaction of its own, with its version, so that an interrupted upgrade
-    // resumes where it stopped.
-    for (std::int64_t step = version; step < current; ++step) {
-        Transaction transaction(db_, path_);
-        // Another run may have done this step while this one waited for the lock.
-        if (PragmaValue(db_, path_, "PRAGMA user_version") > step) continue;
-        Execute(db_, path_, std::string(SchemaScripts()[static_cast<std::size_t>(step)]).c_str());
-        Execute(db_, path_, ("PRAGMA application_id=" + std::to_string(ApplicationId)).c_str());
-        Execute(db_, path_, ("PRAGMA user_version=" + std::to_string(step + 1)).c_str());
-        transaction.Commit();
-    }
 }
 
 std::int64_t RecordStore::Keep(const KeptRecord& kept) {

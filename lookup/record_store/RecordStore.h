@@ -57,7 +57,8 @@ public:
     enum class Access { ReadWrite, ReadOnly };
 
     // Opens the store at path. ReadWrite creates a missing file (its folder must exist). A store
-    // of an older form is brought up to the current one, either way. Raises RecordStoreError for
+    // of an older form is brought up to the current one, either way. ReadOnly writes nothing
+    // else and leaves no log beside the file. Raises RecordStoreError for
     // a file that is not ours, damaged, from a newer version, or (ReadWrite, or an older form)
     // cannot be written.
     static RecordStore Open(const std::string& path, Access access = Access::ReadWrite);
@@ -88,7 +89,12 @@ public:
 
 private:
     RecordStore(sqlite3* db, std::string path);
-    void Migrate();
+    // unchanging: the file is on a read-only medium and is read without its log's index.
+    static RecordStore Open(const std::string& path, Access access, bool unchanging);
+    // Tells a file that is not ours, and makes the tables of a new store or brings an older one
+    // up to date, in one transaction: a second run waits for the first to finish making a new
+    // store instead of reading it half made.
+    void Settle(bool writer, bool canWrite);
     void Close();
     // Writes the records, in the transaction that is open; returns the first one's id.
     std::int64_t Insert(const std::vector<const KeptRecord*>& records);

@@ -102,6 +102,7 @@ struct Record {
     Verdict verdict = Verdict::Unknown;
     std::string verdictLine;  // the reply line, RDAP status or HTTP status that decided it
     std::string error;        // why the lookup failed, when it did
+    std::string errorKind;    // with error: its kind (FailureKindName: dns, refused, timeout, ...)
 
     std::vector<RecordSource> sources;
 

@@ -248,6 +248,7 @@ std::string RecordJson(const Record& record) {
     json.Key("verdict_line");
     json.Text(record.verdictLine);
     json.Member("error", record.error);
+    json.Member("error_kind", record.errorKind);
 
     json.Key("sources");
     json.Open('[');

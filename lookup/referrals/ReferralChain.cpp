@@ -14,6 +14,7 @@
 #include "Exception.h"
 #include "IdExceptions.h"
 #include "ReferralLine.h"
+#include "WhoisFailure.h"
 #include "ReferralScope.h"
 #include "HostAddress.h"
 #include "Socks5Client.h"
@@ -46,8 +47,15 @@ void Configure(TIdTCPClient& client, const WhoisServer& server, const LookupSett
     client.SetMaxReplySize(settings.maxReplySize);
 }
 
-std::string TimeLimitNote(const WhoisServer& server) {
-    return "Time limit reached while asking " + ServerLabel(server) + ".";
+// The chain ends early with a failure; its note tells it.
+void EndWith(ReferralChain& chain, LookupFailure failure, const std::string& before = {}) {
+    chain.note = before + failure.Text();
+    chain.failure = std::move(failure);
+}
+
+void EndAtTimeLimit(ReferralChain& chain, const WhoisServer& server) {
+    EndWith(chain, TimeLimitFailure(server));
+    chain.cutShort = true;
 }
 
 // The server asked through the proxy: at its first address when this side resolves (socks5://),
@@ -82,16 +90,12 @@ bool Take(ReferralChain& chain, const WhoisServer& server, ReceivedReply receive
     chain.cutShort = true;
     switch (received.end) {
     case ReplyEnd::SizeLimit:
-        chain.note = "The reply of " + ServerLabel(server) + " is longer than " +
-                     std::to_string(settings.maxReplySize) + " bytes; it is cut there.";
+        EndWith(chain, {FailureKind::Limit, FailureServer(server.host, server.port),
+                        "the reply is longer than " + GroupedCount(settings.maxReplySize) + " bytes; it is cut there"});
         break;
-    case ReplyEnd::Deadline: chain.note = TimeLimitNote(server); break;
+    case ReplyEnd::Deadline: EndAtTimeLimit(chain, server); break;
     default:
-        try {
-            std::rethrow_exception(received.failure);
-        } catch (const Exception& error) {
-            chain.note = error.Message();
-        }
+        EndWith(chain, WhoisFailure(received.failure, server, settings, chain.replies.empty() ? 0 : chain.replies.back().reply.size()));
     }
     return false;
 }
@@ -179,8 +183,7 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
         } catch (const Exception&) {
             // A connect cut short by the deadline is the time limit, not the server's fault.
             if (!Passed(settings)) throw;
-            chain.note = TimeLimitNote(first.server);
-            chain.cutShort = true;
+            EndAtTimeLimit(chain, first.server);
             return chain;
         }
         Remember(connected, whois);
@@ -197,13 +200,14 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
         std::optional<ReferredServer>& referred = search.server;
         if (!referred) return chain;
         WhoisServer next{referred->host, referred->port.value_or(settings.bareReferralPort)};
-        const std::string notFollowed = "Referral to " + ServerLabel(next) + " not followed: ";
+        const std::string referralTo = "referral to " + FailureServer(next.host, next.port);
+        const std::string notFollowed = referralTo + " not followed: ";
         if (followed == MaxReferrals) {
-            chain.note = notFollowed + std::to_string(MaxReferrals) + " referrals were followed already.";
+            chain.note = notFollowed + std::to_string(MaxReferrals) + " referrals were followed already";
             return chain;
         }
         if (!asked.insert(ServerKey(next)).second) {
-            chain.note = notFollowed + "that server was asked already.";
+            chain.note = notFollowed + "that server was asked already";
             return chain;
         }
         try {
@@ -217,21 +221,20 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
                 addresses = ResolveServer(next.host, next.port, settings.families, api);
             } catch (const Exception&) {
                 if (resolveHere) throw;
-                chain.note = notFollowed + "it cannot be resolved here to judge where it leads.";
+                chain.note = notFollowed + "it cannot be resolved here to judge where it leads";
                 return chain;
             }
             if (AskedBefore(connected, addresses)) {
-                chain.note = notFollowed + "that server was asked already.";
+                chain.note = notFollowed + "that server was asked already";
                 return chain;
             }
             if (!firstAddresses) firstAddresses = AddressesOrNone(first.server, settings, api);
             if (std::optional<std::string> refusal = ReferralRefusal(addresses, *firstAddresses)) {
-                chain.note = notFollowed + *refusal + ".";
+                chain.note = notFollowed + *refusal;
                 return chain;
             }
             if (Passed(settings)) {
-                chain.note = TimeLimitNote(next);
-                chain.cutShort = true;
+                EndAtTimeLimit(chain, next);
                 return chain;
             }
             if (settings.beforeAsking) settings.beforeAsking(next, first.referralLine);
@@ -241,17 +244,14 @@ ReferralChain AskFollowingReferrals(const FirstQuery& first, const LookupSetting
                       : AskAt(std::move(addresses), next, first.referralLine, settings, api, connected);
             const bool brokenOff = received.end == ReplyEnd::Failed;
             if (!Take(chain, next, std::move(received), settings)) {
-                if (brokenOff)
-                    chain.note = "Referral to " + ServerLabel(next) + " failed: " + chain.note;
+                if (brokenOff) chain.note = "referral to " + chain.note;
                 return chain;
             }
-        } catch (const Exception& error) {
-            if (Passed(settings)) {
-                chain.note = TimeLimitNote(next);
-                chain.cutShort = true;
-            } else {
-                chain.note = "Referral to " + ServerLabel(next) + " failed: " + error.Message();
-            }
+        } catch (const Exception&) {
+            if (Passed(settings))
+                EndAtTimeLimit(chain, next);
+            else
+                EndWith(chain, WhoisFailure(std::current_exception(), next, settings), "referral to ");
             return chain;
         }
         kind = KindAfter(kind);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "IdWhois.h"
+#include "LookupFailure.h"
 #include "ProxyChoice.h"
 #include "SocketApi.h"
 #include "WhoisServerChoice.h"
@@ -64,11 +65,14 @@ struct ServerReply {
 struct ReferralChain {
     // The first server's reply, then one for each referral followed.
     std::vector<ServerReply> replies;
-    // Why the referral in the last reply was not followed or why asking it failed (a Shift_JIS
-    // message like the query's errors); empty when the last reply referred nowhere. Also why
+    // Why the referral in the last reply was not followed or why asking it failed, in the words of
+    // a Unix tool ("referral to HOST port N: connection refused"); empty when the last reply
+    // referred nowhere. Also why
     // the lookup stopped early: the deadline passed, a reply passed the size limit, or the first
     // server's reply broke off after some bytes.
     std::string note;
+    // The failure that ended the chain early (its note tells it), when one did.
+    std::optional<LookupFailure> failure;
     // The lookup was cut short: a limit was reached, or a reply broke off after some of it had
     // arrived (that part is the last reply).
     bool cutShort = false;

@@ -65,6 +65,11 @@ bool IsHostByte(char c) {
 }  // namespace
 
 std::string RegisteredDomain(std::string_view typed) {
+    // "mailto:ADDRESS?HEADERS" (RFC 6068) stands for the address, as a URL for its host.
+    if (AsciiStartsWithIgnoringCase(typed, "mailto:")) {
+        typed.remove_prefix(7);
+        typed = typed.substr(0, typed.find('?'));
+    }
     std::string_view host = typed;
     if (IsUrl(typed)) {
         host = UrlHost(typed);

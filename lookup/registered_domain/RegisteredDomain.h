@@ -2,7 +2,8 @@
 
 // The name a registry holds for what a user typed: a URL, a mail address or a host name becomes
 // its registered domain by the Public Suffix List (https://www.example.co.uk/path, user@mail.
-// example.co.uk and www.example.co.uk all become example.co.uk).
+// example.co.uk and www.example.co.uk all become example.co.uk); mailto: before an address, and
+// the headers after it, are dropped as a URL's scheme is.
 //
 // Left as typed: an IPv4 or IPv6 address or block, an AS number, a handle or any text without a
 // dot, a name that is itself a public suffix (co.uk), and anything but letters, digits, hyphens,

@@ -254,4 +254,10 @@ TEST_F(JconvTool, HelpIsAManualPage) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(JconvTool, VersionIsOneLine) {
+    ToolRun run = RunTool(Jconv, {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("tovrel-jconv ") + TOVREL_VERSION + "\n");
+}
+
 }  // namespace

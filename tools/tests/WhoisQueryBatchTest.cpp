@@ -131,7 +131,9 @@ TEST_F(WhoisQueryBatch, ARefusingServerFailsItsNameAndTheRunGoesOn) {
     EXPECT_EQ(run.exitCode, 1);
     // The failure's message, as one name's would be, is that name's output.
     EXPECT_EQ(run.out, Section(Name(0, 1), EchoText(0, Name(0, 1))) + "\n" +
-                           Section(refused, "Socket Error # 10061\nConnection refused.\n") + "\n" +
+                           Section(refused, "tovrel-whois-query: " + fleetNames.hosts.at(Servers) + " port " +
+                                                std::to_string(fleet.Port()) + ": connection refused\n") +
+                           "\n" +
                            Section(Name(1, 1), EchoText(1, Name(1, 1))));
     std::smatch match;
     EXPECT_TRUE(std::regex_match(run.err, match, Summary)) << run.err;

@@ -20,7 +20,8 @@ TEST(WhoisQueryConnect, ConnectTimeoutEndsAWaitForAServerThatDoesNotAnswer) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Socket Error # 10060\nConnection timed out.\n");
+    EXPECT_EQ(run.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(backlog.Port()) +
+                           ": no connection within 0.3 s\n");
 }
 
 }  // namespace

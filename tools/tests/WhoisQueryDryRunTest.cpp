@@ -93,8 +93,8 @@ TEST(WhoisQueryDryRun, RegistryWithoutAPortFortyThreeServiceIsNamedAndNothingIsS
         std::string err;
     };
     const std::vector<Case> cases = {
-        {"example.aaa", "The registry of .aaa offers no WHOIS service on port 43; nothing was asked.\n"},
-        {"example.az", "The registry of .az answers only on its web page, not on port 43; nothing was asked.\n"},
+        {"example.aaa", "tovrel-whois-query: the registry of .aaa offers no WHOIS service on port 43; nothing was asked\n"},
+        {"example.az", "tovrel-whois-query: the registry of .az answers only on its web page, not on port 43; nothing was asked\n"},
     };
     for (const Case& c : cases) {
         for (bool dryRun : {true, false}) {
@@ -134,8 +134,19 @@ TEST(WhoisQueryDryRun, NewOptionsRejectBadValues) {
     EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
 }
 
+// A NAME typed in UTF-8 is asked as its A-label under any locale, the C locale too.
+TEST(WhoisQueryDryRun, AUtf8NameIsReadAsUtf8WhateverTheLocale) {
+    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ToolRun run = RunTool(WhoisQuery, {"--dry-run", "--no-rdap", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.jp"}, {},
+                              {locale});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("query: xn--wgv71a119e.jp\n"), std::string::npos) << run.out;
+    }
+}
+
 TEST(WhoisQueryDryRun, HelpDescribesEveryOption) {
-    ToolRun run = RunTool(WhoisQuery, {"--help"});
+    ToolRun run = RunTool(WhoisQuery, {"--help-full"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"-h HOST", "-p PORT", "-t MILLISECONDS", "--connect-timeout MS",
                                "-e, --english", "--no-referral", "--dry-run", "--output", "--help"})

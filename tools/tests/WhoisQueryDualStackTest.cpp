@@ -64,7 +64,8 @@ TEST(WhoisQueryDualStack, OneFamilyOnlyFindsNoAddressOfTheOther) {
         ToolRun run = Ask(options);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "Socket Error # 11001\nHost not found.\n");
+        EXPECT_EQ(run.err, "tovrel-whois-query: " + options[2] + " port " + std::to_string(server.Port()) +
+                               ": name not found\n");
     }
     EXPECT_EQ(server.ServedConnections(), 0u);
     ToolRun both = RunTool(WhoisQuery, {"-4", "-6", "example.com"});
@@ -81,7 +82,7 @@ TEST(WhoisQueryDualStack, Ipv4AnswersWhileIpv6DropsTheAttempt) {
     // IPv6 alone cannot connect within the limit...
     ToolRun ipv6 = Ask({"-6", "-h", "whois.dual.test", "-p", port, "--connect-timeout", "300"}, "both");
     EXPECT_EQ(ipv6.exitCode, 1);
-    EXPECT_EQ(ipv6.err, "Socket Error # 10060\nConnection timed out.\n");
+    EXPECT_EQ(ipv6.err, "tovrel-whois-query: whois.dual.test port " + port + ": no connection within 0.3 s\n");
     // ...and within one limit for the whole attempt IPv4 is asked while IPv6 still waits: one
     // address after the other would have spent the limit on IPv6.
     ToolRun raced = Ask({"-h", "whois.dual.test", "-p", port, "--connect-timeout", "3000"}, "both");
@@ -103,10 +104,10 @@ TEST(WhoisQueryDualStack, Ipv6ReferralsAndTheScopeRule) {
     const std::vector<Case> cases = {
         {"whois://[::1]:" + port, "# [::1]:" + port + "\n\ninetnum: 8.8.8.0 - 8.8.8.255\n", ""},
         {"whois://[fd00::43]:" + port, "",
-         "Referral to [fd00::43]:" + port + " not followed: it leads to the private address fd00::43, "
-         "and the first server was not in such a network.\n"},
+         "tovrel-whois-query: referral to fd00::43 port " + port +
+             " not followed: it leads to the private address fd00::43, and the first server was not in such a network\n"},
         {"whois://[::1]:99999", "",
-         "a referral on a line \"ReferralServer:\" was passed over: the port 99999 is not from 1 to 65535.\n"},
+         "tovrel-whois-query: a referral on a line \"ReferralServer:\" was passed over: the port 99999 is not from 1 to 65535.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.referral);

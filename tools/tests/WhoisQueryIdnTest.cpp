@@ -100,13 +100,17 @@ TEST_F(WhoisQueryIdn, AskedInTheAsciiFormAtTheServerOfItsEnding) {
     }
 }
 
-TEST_F(WhoisQueryIdn, NameIsReadInTheLocalesCharacterSet) {
-    // In the C locale the UTF-8 bytes of 日本語.jp are no text: they go as they are.
+TEST_F(WhoisQueryIdn, AUtf8NameIsReadAsUtf8WhateverTheLocale) {
+    // In the C locale too the UTF-8 bytes of 日本語.jp are the name they spell.
     ToolRun run = Query("日本語.jp", "C", {});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(server.WaitForQuery(0), "日本語.jp\r\n");
+    EXPECT_EQ(server.WaitForQuery(0), "xn--wgv71a119e.jp\r\n");
     EXPECT_EQ(ReadAll(namesFile), "whois.jprs.jp\n");
     EXPECT_EQ(run.err, "");
+    // Bytes that are not UTF-8 (日本 in EUC-JP) are no text in the C locale: they go as they are.
+    ToolRun euc = Query("\xc6\xfc\xcb\xdc.jp", "C", {});
+    EXPECT_EQ(euc.exitCode, 0) << euc.err;
+    EXPECT_EQ(server.WaitForQuery(1), "\xc6\xfc\xcb\xdc.jp\r\n");
 }
 
 TEST_F(WhoisQueryIdn, VerboseShowsTheExactQueryLineSafely) {
@@ -149,7 +153,8 @@ TEST_F(WhoisQueryIdn, VerboseComesBeforeAFailedQuery) {
     EXPECT_EQ(run.err, "tovrel-whois-query: server whois.jprs.jp port " + Port() +
                            "\ntovrel-whois-query: no proxy"
                            "\ntovrel-whois-query: query line \"example.jp\\r\\n\"\n"
-                           "Read Timeout.\n");
+                           "tovrel-whois-query: whois.jprs.jp port " + Port() +
+                               ": no answer within 0.3 s\n");
 }
 
 }  // namespace

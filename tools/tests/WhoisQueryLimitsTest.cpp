@@ -28,6 +28,8 @@ ToolRun Ask(int port, std::vector<std::string> options) {
 }
 
 std::string Label(int port) { return "127.0.0.1:" + std::to_string(port); }
+// How a message names a loopback server.
+std::string Spoken(int port) { return "tovrel-whois-query: 127.0.0.1 port " + std::to_string(port); }
 
 TEST(WhoisQueryLimits, MaxTimeEndsAServerThatTricklesForEver) {
     EndlessServer trickle("x", 100);
@@ -35,7 +37,7 @@ TEST(WhoisQueryLimits, MaxTimeEndsAServerThatTricklesForEver) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(run.out.empty());
     EXPECT_EQ(run.out, std::string(run.out.size(), 'x'));
-    EXPECT_EQ(run.err, "Time limit reached while asking " + Label(trickle.Port()) + ".\n");
+    EXPECT_EQ(run.err, Spoken(trickle.Port()) + ": the time limit of the lookup was reached\n");
 }
 
 TEST(WhoisQueryLimits, MaxTimeBeforeAnyByteIsTheLookupsFailure) {
@@ -43,7 +45,7 @@ TEST(WhoisQueryLimits, MaxTimeBeforeAnyByteIsTheLookupsFailure) {
     ToolRun run = Ask(silent.Port(), {"-t", "30000", "--max-time", "0.3"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Time limit reached while asking " + Label(silent.Port()) + ".\n");
+    EXPECT_EQ(run.err, Spoken(silent.Port()) + ": the time limit of the lookup was reached\n");
 }
 
 TEST(WhoisQueryLimits, MaxReplyCutsAFloodAtTheLimit) {
@@ -52,7 +54,7 @@ TEST(WhoisQueryLimits, MaxReplyCutsAFloodAtTheLimit) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out.size(), 65536u);
     EXPECT_EQ(run.out, std::string(65536, 'x'));
-    EXPECT_EQ(run.err, "The reply of " + Label(flood.Port()) + " is longer than 65536 bytes; it is cut there.\n");
+    EXPECT_EQ(run.err, Spoken(flood.Port()) + ": the reply is longer than 65,536 bytes; it is cut there\n");
     EXPECT_TRUE(flood.WaitForEnded(1));
 }
 
@@ -72,9 +74,9 @@ TEST(WhoisQueryLimits, AReplyThatBreaksOffIsPrintedBeforeTheFailure) {
     };
     const std::vector<Case> cases = {
         {"read time-out", {LoopbackServer::Send("domain: example.jp\n"), LoopbackServer::StayOpen()},
-         "Read Timeout.\n"},
+         ": nothing more within 0.3 s after 19 bytes\n"},
         {"reset", {LoopbackServer::Send("domain: example.jp\n"), LoopbackServer::Pause(100), LoopbackServer::Reset()},
-         "Socket Error # 10054\nConnection reset by peer.\n"},
+         ": connection reset after 19 bytes\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,7 +84,7 @@ TEST(WhoisQueryLimits, AReplyThatBreaksOffIsPrintedBeforeTheFailure) {
         ToolRun run = Ask(server.Port(), {"-t", "300"});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "domain: example.jp\n");
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, Spoken(server.Port()) + c.err);
     }
 }
 
@@ -94,11 +96,11 @@ TEST(WhoisQueryLimits, LimitsHoldForTheReferredServersToo) {
         std::vector<std::string> options;
         std::string piece;
         int pauseMs;
-        std::string note;  // before the referred server's label
+        std::string note;  // after the referred server's name
     };
     const std::vector<Case> cases = {
-        {"flood", {"--max-reply", "1K"}, std::string(4096, 'x'), 0, "The reply of "},
-        {"trickle", {"--max-time", "1"}, "x", 100, "Time limit reached while asking "},
+        {"flood", {"--max-reply", "1K"}, std::string(4096, 'x'), 0, ": the reply is longer than 1,024 bytes"},
+        {"trickle", {"--max-time", "1"}, "x", 100, ": the time limit of the lookup was reached"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +121,7 @@ TEST(WhoisQueryLimits, LimitsHoldForTheReferredServersToo) {
         const std::string tail = run.out.substr(heading.size());
         EXPECT_EQ(tail, std::string(tail.size(), 'x'));
         if (c.pauseMs == 0) EXPECT_EQ(tail.size(), 1024u);
-        EXPECT_TRUE(run.err.starts_with(c.note + Label(referred.Port()))) << run.err;
+        EXPECT_TRUE(run.err.starts_with(Spoken(referred.Port()) + c.note)) << run.err;
     }
 }
 

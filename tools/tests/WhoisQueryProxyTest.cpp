@@ -138,14 +138,14 @@ TEST_F(WhoisQueryProxy, AProxyThatFailsIsNamedWithoutItsPassword) {
     };
     const std::vector<Case> cases = {
         {"socks5://user:secret@127.0.0.1:" + deadPort,
-         "The proxy 127.0.0.1:" + deadPort + " cannot be reached: Socket Error # 10061\nConnection refused.\n"},
+         "tovrel-whois-query: proxy 127.0.0.1:" + deadPort + ": connection refused\n"},
         {ProxyUrl("socks5h", refusing),
-         "The proxy 127.0.0.1:" + std::to_string(refusing.Port()) +
-             " refused the connection: connection not allowed by ruleset.\n"},
+         "tovrel-whois-query: proxy 127.0.0.1:" + std::to_string(refusing.Port()) +
+             ": refused the connection: connection not allowed by ruleset\n"},
         {ProxyUrl("socks5h", strict, "user:secret@"),
-         "The proxy 127.0.0.1:" + std::to_string(strict.Port()) + " refused the user name and password.\n"},
+         "tovrel-whois-query: proxy 127.0.0.1:" + std::to_string(strict.Port()) + ": refused the user name and password\n"},
         {"http://user:secret@127.0.0.1:" + deadPort,
-         "The proxy 127.0.0.1:" + deadPort + " cannot carry WHOIS: it needs socks5:// or socks5h://.\n"},
+         "tovrel-whois-query: proxy 127.0.0.1:" + deadPort + ": cannot carry WHOIS: it needs socks5:// or socks5h://\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.proxy);

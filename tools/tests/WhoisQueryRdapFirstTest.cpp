@@ -204,7 +204,7 @@ TEST_F(WhoisQueryRdapFirst, ADocumentWithoutItsClassIsReadFetchedOrFromAFileWith
         EXPECT_NE(run.out.find(std::string(output) == "json" ? R"("domain":{"name":"noclass.com")"
                                                              : "Domain Name: noclass.com\n"),
                   std::string::npos) << run.out;
-        EXPECT_EQ(run.err, "rdap: " + file +
+        EXPECT_EQ(run.err, "tovrel-whois-query: rdap: " + file +
                                " departs from RFC 9083: no \"objectClassName\" member; read as a domain by its members\n");
     }
     run = Run({"--reply-file", file, "--output", "json", "noclass.com"});

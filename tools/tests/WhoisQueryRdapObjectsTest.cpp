@@ -125,7 +125,7 @@ TEST_F(WhoisQueryRdapObjects, AsksForANameServerAndForAnEntityByItsTag) {
 
     run = Run({"--object", "entity", "NOTAG"});
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "NOTAG is not an entity handle with its registry's tag (such as ABC123-ARIN)\n");
+    EXPECT_EQ(run.err, "tovrel-whois-query: NOTAG is not an entity handle with its registry's tag (such as ABC123-ARIN)\n");
     run = Run({"--object", "network", "x"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "tovrel-whois-query: --object is nameserver or entity (see tovrel-whois-query --help)\n");

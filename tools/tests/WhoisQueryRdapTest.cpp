@@ -106,7 +106,7 @@ TEST_F(WhoisQueryRdap, ADryRunNamesTheRdapRecordsUrl) {
     run = Run({"--dry-run", "--rdap", "AS2500"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with("cannot download the RDAP bootstrap " + Url("/bootstrap/asn.json") +
+    EXPECT_TRUE(run.err.starts_with("tovrel-whois-query: cannot download the RDAP bootstrap " + Url("/bootstrap/asn.json") +
                                     ": HTTP 404")) << run.err;
     // The bootstrap was read; no record was asked.
     EXPECT_EQ(server_.Requests().size(), asked + 2);
@@ -143,11 +143,11 @@ TEST_F(WhoisQueryRdap, ReportsNoMatchFailuresAndMissingServices) {
         std::string out, err;
     } cases[] = {
         {"none.able", 0, "No match: the RDAP server has no record at " + Url("/rdap/domain/none.able") + "\nNot Found\n", ""},
-        {"broken.able", 1, "", Url("/rdap/domain/broken.able") + ": the answer is not JSON\n"},
-        {"example.abb", 1, "", "The registry of .abb offers no WHOIS service on port 43; nothing was asked.\n"},
+        {"broken.able", 1, "", "tovrel-whois-query: " + Url("/rdap/domain/broken.able") + ": the answer is not JSON\n"},
+        {"example.abb", 1, "", "tovrel-whois-query: the registry of .abb offers no WHOIS service on port 43; nothing was asked\n"},
         {"exa_mple.able", 1, "",
-         "The registry of .able offers no WHOIS service on port 43; nothing was asked.\n"
-         "exa_mple.able is not a domain name, address, block or AS number that RDAP can look up\n"},
+         "tovrel-whois-query: the registry of .able offers no WHOIS service on port 43; nothing was asked\n"
+         "tovrel-whois-query: exa_mple.able is not a domain name, address, block or AS number that RDAP can look up\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +158,7 @@ TEST_F(WhoisQueryRdap, ReportsNoMatchFailuresAndMissingServices) {
     }
     ToolRun run = Run({"--rdap", "example.org"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "no RDAP service is known for example.org\n");
+    EXPECT_EQ(run.err, "tovrel-whois-query: no RDAP service is known for example.org\n");
 }
 
 // A loopback port bound but not listening: every connect to it is refused.
@@ -210,12 +210,14 @@ TEST_F(WhoisQueryRdap, AsksRdapWhenThePort43ServerCannotBeReached) {
     run = RunTool(WhoisQuery, arguments, {}, environment);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(run.err, "tovrel-whois-query: whois.internic.net port " + std::to_string(refusing.Port()) +
+                           ": connection refused\n");
 
     arguments.insert(arguments.end() - 1, "--no-rdap");
     run = RunTool(WhoisQuery, arguments, {}, environment);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(run.err, "tovrel-whois-query: whois.internic.net port " + std::to_string(refusing.Port()) +
+                           ": connection refused\n");
     EXPECT_EQ(server_.Requests().size(), 2u) << "the bootstrap, then the .com record; nothing for --no-rdap";
 }
 

@@ -167,6 +167,8 @@ TEST(WhoisQueryRecord, NamesAsTypedAreAskedAsTheirRegisteredDomain) {
         {{"https://www.example.co.uk/path"}, "example.co.uk",
          "tovrel-whois-query: asking example.co.uk for https://www.example.co.uk/path\n"},
         {{"user@example.com"}, "example.com", "tovrel-whois-query: asking example.com for user@example.com\n"},
+        {{"mailto:user@example.com"}, "example.com",
+         "tovrel-whois-query: asking example.com for mailto:user@example.com\n"},
         {{"www.example.com"}, "example.com", "tovrel-whois-query: asking example.com for www.example.com\n"},
         {{"example.com"}, "example.com", ""},
         {{"--exact", "www.example.co.uk"}, "www.example.co.uk", ""},

@@ -82,8 +82,8 @@ TEST(WhoisQueryReferral, WithoutAReferralFollowedTheReplyIsPrintedAlone) {
     ToolRun failed = AskArinStyle(arin);
     EXPECT_EQ(failed.exitCode, 0);
     EXPECT_EQ(failed.out, brokenReply);
-    EXPECT_EQ(failed.err, "Referral to 127.0.0.1:" + std::to_string(port) +
-                              " failed: Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(failed.err, "tovrel-whois-query: referral to 127.0.0.1 port " + std::to_string(port) +
+                              ": connection refused\n");
 
     // A referral refused for its address.
     const std::string privateReply = "NetRange: 8.0.0.0\nReferralServer: whois://10.0.0.1\n";
@@ -91,8 +91,8 @@ TEST(WhoisQueryReferral, WithoutAReferralFollowedTheReplyIsPrintedAlone) {
     ToolRun refused = AskArinStyle(arin);
     EXPECT_EQ(refused.exitCode, 0);
     EXPECT_EQ(refused.out, privateReply);
-    EXPECT_EQ(refused.err, "Referral to 10.0.0.1 not followed: it leads to the private address "
-                           "10.0.0.1, and the first server was not in such a network.\n");
+    EXPECT_EQ(refused.err, "tovrel-whois-query: referral to 10.0.0.1 not followed: it leads to the private address "
+                           "10.0.0.1, and the first server was not in such a network\n");
 }
 
 }  // namespace

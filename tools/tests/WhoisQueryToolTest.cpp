@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,21 +128,24 @@ TEST_F(WhoisQueryTool, FailedQueryPrintsTheErrorReportsMessage) {
     ToolRun timeout = Query({});
     EXPECT_EQ(timeout.exitCode, 1);
     EXPECT_EQ(timeout.out, "");
-    EXPECT_EQ(timeout.err, "Read Timeout.\n");
+    EXPECT_EQ(timeout.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(server.Port()) +
+                               ": no answer within 0.3 s\n");
 
     server.SetScript({LoopbackServer::Send("partial"), LoopbackServer::Reset()});
     ToolRun reset = Query({});
     EXPECT_EQ(reset.exitCode, 1);
     // What came before the reset is printed, not thrown away.
     EXPECT_EQ(reset.out, "partial");
-    EXPECT_EQ(reset.err, "Socket Error # 10054\nConnection reset by peer.\n");
+    EXPECT_EQ(reset.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(server.Port()) +
+                             ": connection reset after 7 bytes\n");
 
     RefusingPort refusing;
     ToolRun refused = RunTool(WhoisQuery, {"-h", "127.0.0.1", "-p", std::to_string(refusing.Port()),
                                            "example.jp"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(refused.err, "tovrel-whois-query: 127.0.0.1 port " + std::to_string(refusing.Port()) +
+                               ": connection refused\n");
 }
 
 TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
@@ -149,8 +155,9 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
     };
     const std::string port = std::to_string(server.Port());
     const std::vector<Case> cases = {
-        {{"-h", "127.0.0.1", "-p", port, " \t "}, "Enter Serch Domain\n"},
-        {{"-h", " ", "-p", port, "example.jp"}, "Enter Whois Server\n"},
+        {{"-h", "127.0.0.1", "-p", port, " \t "}, "tovrel-whois-query: empty name\n"},
+        {{"-h", "127.0.0.1", "-p", port, ""}, "tovrel-whois-query: empty name\n"},
+        {{"-h", " ", "-p", port, "example.jp"}, "tovrel-whois-query: empty server name\n"},
         {{"-h", "127.0.0.1", "-p", port}, ""},
         // Several NAMEs make a run of their own (WhoisQueryBatchTest), but not with --batch.
         {{"-h", "127.0.0.1", "-p", port, "a.jp", "--batch", "-"}, ""},
@@ -170,9 +177,9 @@ TEST_F(WhoisQueryTool, UsageErrorsExitTwo) {
         {{"-h", "127.0.0.1", "-p"}, ""},
         // A control character inside a name is never sent, whatever the server.
         {{"-h", "127.0.0.1", "-p", port, "exam\x1b[2Jple.jp"},
-         "The name holds a control character; nothing was asked.\n"},
-        {{"-p", port, "192.0.2.1\tAS2500"}, "The name holds a control character; nothing was asked.\n"},
-        {{"--rdap", "2001:db8::1\x7f"}, "The name holds a control character; nothing was asked.\n"},
+         "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
+        {{"-p", port, "192.0.2.1\tAS2500"}, "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
+        {{"--rdap", "2001:db8::1\x7f"}, "tovrel-whois-query: the name holds a control character; nothing was asked\n"},
         // Only a regular file of a sane size is read as certificates.
         {{"--cacert", "/dev/zero", "example.jp"},
          "tovrel-whois-query: cannot use the certificate file /dev/zero: a device, not a regular file of at most 1 MiB"
@@ -207,12 +214,49 @@ TEST_F(WhoisQueryTool, HelpThatCannotBeWrittenFails) {
     EXPECT_EQ(run.err, "tovrel-whois-query: standard output: No space left on device\n");
 }
 
-TEST_F(WhoisQueryTool, HelpIsAManualPage) {
-    ToolRun run = RunTool(WhoisQuery, {"--help"});
+TEST_F(WhoisQueryTool, HelpFullIsAManualPage) {
+    ToolRun run = RunTool(WhoisQuery, {"--help-full"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* section :
          {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "EXIT STATUS\n"})
         EXPECT_NE(run.out.find(section), std::string::npos) << section;
+}
+
+// The options an OPTIONS section's entries name: "-h HOST", "-e, --english" give -h, -e, --english.
+std::set<std::string> OptionsOf(const std::string& text, const std::string& indent) {
+    std::set<std::string> options;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with(indent + "-") || line[indent.size() + 1] == ' ') continue;
+        std::istringstream words(line.substr(indent.size()));
+        for (std::string word; words >> word && word.starts_with("-");) {
+            if (word.ends_with(',')) word.pop_back();
+            options.insert(word);
+            if (!line.substr(indent.size()).starts_with(word + ",")) break;
+        }
+    }
+    return options;
+}
+
+// --help fits two screens of 80 columns and gives every option of the whole text a line.
+TEST_F(WhoisQueryTool, HelpIsASummaryOfEveryOption) {
+    ToolRun summary = RunTool(WhoisQuery, {"--help"});
+    ToolRun full = RunTool(WhoisQuery, {"--help-full"});
+    EXPECT_EQ(summary.exitCode, 0);
+    EXPECT_LE(std::count(summary.out.begin(), summary.out.end(), '\n'), 48);
+    std::istringstream lines(summary.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+    const std::string options = full.out.substr(full.out.find("\nOPTIONS\n"));
+    const std::set<std::string> described = OptionsOf(options.substr(0, options.find("\nEXIT STATUS\n")), "    ");
+    EXPECT_GT(described.size(), 30u);
+    EXPECT_EQ(OptionsOf(summary.out, "  "), described);
+}
+
+TEST_F(WhoisQueryTool, VersionIsOneLine) {
+    ToolRun run = RunTool(WhoisQuery, {"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("tovrel-whois-query ") + TOVREL_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

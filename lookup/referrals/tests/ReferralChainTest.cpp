@@ -14,6 +14,8 @@
 namespace {
 
 std::string Local(int port) { return "127.0.0.1:" + std::to_string(port); }
+// How a note names a loopback server.
+std::string Spoken(int port) { return "127.0.0.1 port " + std::to_string(port); }
 
 std::vector<std::string> Labels(const ReferralChain& chain) {
     std::vector<std::string> labels;
@@ -92,8 +94,8 @@ TEST(ReferralChain, LoopsAreStopped) {
     NamedHosts api;
     ReferralChain chain = AskFollowingReferrals(AskAt(a, ReferralKind::Arin), Quick(), api);
     EXPECT_EQ(Labels(chain), (std::vector<std::string>{Local(a.Port()), Local(b.Port())}));
-    EXPECT_EQ(chain.note, "Referral to " + Local(a.Port()) +
-                              " not followed: that server was asked already.");
+    EXPECT_EQ(chain.note, "referral to " + Spoken(a.Port()) +
+                              " not followed: that server was asked already");
     EXPECT_EQ(api.connected.size(), 2u);
 
     // A registry that names itself, in another case, on the port a bare host goes to.
@@ -103,8 +105,8 @@ TEST(ReferralChain, LoopsAreStopped) {
         {{"whois.registry.test", registry.Port()}, "example.com", "example.com", ReferralKind::Registrar},
         Quick(registry.Port()), named);
     EXPECT_EQ(self.replies.size(), 1u);
-    EXPECT_EQ(self.note, "Referral to WHOIS.Registry.TEST:" + std::to_string(registry.Port()) +
-                             " not followed: that server was asked already.");
+    EXPECT_EQ(self.note, "referral to WHOIS.Registry.TEST port " + std::to_string(registry.Port()) +
+                             " not followed: that server was asked already");
 }
 
 TEST(ReferralChain, AtMostThreeReferrals) {
@@ -117,8 +119,8 @@ TEST(ReferralChain, AtMostThreeReferrals) {
     NamedHosts api;
     ReferralChain chain = AskFollowingReferrals(AskAt(*servers[0], ReferralKind::Arin), Quick(), api);
     EXPECT_EQ(chain.replies.size(), 1u + MaxReferrals);
-    EXPECT_EQ(chain.note, "Referral to " + Local(servers[4]->Port()) +
-                              " not followed: 3 referrals were followed already.");
+    EXPECT_EQ(chain.note, "referral to " + Spoken(servers[4]->Port()) +
+                              " not followed: 3 referrals were followed already");
     EXPECT_EQ(servers[4]->ServedConnections(), 0u);
 }
 
@@ -131,11 +133,11 @@ TEST(ReferralChain, FailedReferralKeepsTheRepliesBefore) {
     };
     const std::vector<Case> cases = {
         {"whois://127.0.0.1:" + std::to_string(refusing.Port()),
-         "Referral to " + Local(refusing.Port()) + " failed: Socket Error # 10061\r\nConnection refused."},
+         "referral to " + Spoken(refusing.Port()) + ": connection refused"},
         {"whois://127.0.0.1:" + std::to_string(silent.Port()),
-         "Referral to " + Local(silent.Port()) + " failed: Read Timeout"},
+         "referral to " + Spoken(silent.Port()) + ": no answer within 0.3 s"},
         {"whois://whois.unknown.test:4343",
-         "Referral to whois.unknown.test:4343 failed: Socket Error # 11001\r\nHost not found."},
+         "referral to whois.unknown.test port 4343: name not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.referral);
@@ -155,12 +157,12 @@ TEST(ReferralChain, InternalAddressesAreRefusedUnlessTheFirstServerWasThere) {
         std::string note;
     };
     const std::vector<Case> cases = {
-        {"10.1.2.3", "Referral to 10.1.2.3 not followed: it leads to the private address 10.1.2.3, "
-                     "and the first server was not in such a network."},
-        {"whois.lan.test", "Referral to whois.lan.test not followed: it leads to the private address "
-                           "192.168.0.5, and the first server was not in such a network."},
-        {"169.254.169.254", "Referral to 169.254.169.254 not followed: it leads to the link-local "
-                            "address 169.254.169.254, and the first server was not in such a network."},
+        {"10.1.2.3", "referral to 10.1.2.3 not followed: it leads to the private address 10.1.2.3, "
+                     "and the first server was not in such a network"},
+        {"whois.lan.test", "referral to whois.lan.test not followed: it leads to the private address "
+                           "192.168.0.5, and the first server was not in such a network"},
+        {"169.254.169.254", "referral to 169.254.169.254 not followed: it leads to the link-local "
+                            "address 169.254.169.254, and the first server was not in such a network"},
     };
     NamedHosts api(NamedHosts::Table{{"whois.lan.test", {"192.168.0.5"}}});
     for (const Case& c : cases) {
@@ -200,8 +202,7 @@ TEST(ReferralChain, ReferredNameIsAskedAtTheAddressesItWasJudgedBy) {
             EXPECT_EQ(chain.note, "");
         } else {
             EXPECT_EQ(chain.replies.size(), 1u);
-            EXPECT_EQ(chain.note, "Referral to whois.two.test:" + port +
-                                      " failed: Socket Error # 10061\r\nConnection refused.");
+            EXPECT_EQ(chain.note, "referral to whois.two.test port " + port + ": connection refused");
         }
         EXPECT_EQ(api.connected, connected);
         EXPECT_EQ(api.asked, std::vector<std::string>{"whois.two.test"}) << "resolved once";
@@ -221,8 +222,8 @@ TEST(ReferralChain, ConnectLimitBoundsTheRaceOfTheReferredAddresses) {
         settings.tryEveryAddress = tryEveryAddress;
         ReferralChain chain = AskFollowingReferrals(AskAt(registry, ReferralKind::Registrar), settings, api);
         EXPECT_EQ(chain.replies.size(), tryEveryAddress ? 2u : 1u);
-        EXPECT_EQ(chain.note, tryEveryAddress ? "" : "Referral to whois.two.test:" + std::to_string(registrar.Port()) +
-                                                          " failed: Socket Error # 10060\r\nConnection timed out.");
+        EXPECT_EQ(chain.note, tryEveryAddress ? "" : "referral to whois.two.test port " + std::to_string(registrar.Port()) +
+                                                          ": no connection within 1 s");
         // The second address was started while the first still waited.
         if (tryEveryAddress) {
             ASSERT_GE(api.events.size(), 4u);
@@ -241,7 +242,7 @@ TEST(ReferralChain, SpellingsOfOneAddressAreOneServer) {
         NamedHosts api(NamedHosts::Table{{"127.1", {"127.0.0.1"}}, {"2130706433", {"127.0.0.1"}}});
         ReferralChain chain = AskFollowingReferrals(AskAt(server, ReferralKind::Arin), Quick(), api);
         EXPECT_EQ(chain.replies.size(), 1u);
-        EXPECT_EQ(chain.note, "Referral to " + spelling + ":" + port + " not followed: that server was asked already.");
+        EXPECT_EQ(chain.note, "referral to " + spelling + " port " + port + " not followed: that server was asked already");
         EXPECT_EQ(api.connected, std::vector<std::string>{Local(server.Port())});
     }
 }
@@ -254,14 +255,14 @@ TEST(ReferralChain, Ipv6ReferralsUnderTheScopeRule) {
         std::string label;     // of the second reply; empty: not followed
         std::string note;
     };
-    const std::string tail = ", and the first server was not in such a network.";
+    const std::string tail = ", and the first server was not in such a network";
     const std::vector<Case> cases = {
         {"whois://[::1]:" + port, "[::1]:" + port, ""},
         {"whois://v6.test:" + port, "v6.test:" + port, ""},
-        {"whois://[fd00::43]:4343", "", "Referral to [fd00::43]:4343 not followed: it leads to the private address fd00::43" + tail},
-        {"whois://[fe80::1]", "", "Referral to [fe80::1]:" + port + " not followed: it leads to the link-local address fe80::1" + tail},
-        {"whois://[::ffff:10.1.2.3]:43", "", "Referral to ::ffff:10.1.2.3 not followed: it leads to the private address ::ffff:10.1.2.3" + tail},
-        {"whois://[64:ff9b::a9fe:a9fe]:43", "", "Referral to 64:ff9b::a9fe:a9fe not followed: it leads to the link-local address 64:ff9b::a9fe:a9fe" + tail},
+        {"whois://[fd00::43]:4343", "", "referral to fd00::43 port 4343 not followed: it leads to the private address fd00::43" + tail},
+        {"whois://[fe80::1]", "", "referral to fe80::1 port " + port + " not followed: it leads to the link-local address fe80::1" + tail},
+        {"whois://[::ffff:10.1.2.3]:43", "", "referral to ::ffff:10.1.2.3 not followed: it leads to the private address ::ffff:10.1.2.3" + tail},
+        {"whois://[64:ff9b::a9fe:a9fe]:43", "", "referral to 64:ff9b::a9fe:a9fe not followed: it leads to the link-local address 64:ff9b::a9fe:a9fe" + tail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.referral);

@@ -42,12 +42,12 @@ TEST_F(ReferralProxyScope, AReferralIntoTheUsersNetworkIsNotFollowedThroughAProx
     };
     const std::vector<Case> cases = {
         {"socks5h", "whois://intranet.test", "intranet.test",
-         "it leads to the loopback address 127.0.0.7, and the first server was not in such a network."},
+         "it leads to the loopback address 127.0.0.7, and the first server was not in such a network"},
         {"socks5h", "whois://10.1.2.3", "10.1.2.3",
-         "it leads to the private address 10.1.2.3, and the first server was not in such a network."},
+         "it leads to the private address 10.1.2.3, and the first server was not in such a network"},
         {"socks5", "whois://intranet.test", "intranet.test",
-         "it leads to the loopback address 127.0.0.7, and the first server was not in such a network."},
-        {"socks5h", "whois://unknown.test", "unknown.test", "it cannot be resolved here to judge where it leads."},
+         "it leads to the loopback address 127.0.0.7, and the first server was not in such a network"},
+        {"socks5h", "whois://unknown.test", "unknown.test", "it cannot be resolved here to judge where it leads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheme + " " + c.referral);
@@ -61,7 +61,7 @@ TEST_F(ReferralProxyScope, AReferralIntoTheUsersNetworkIsNotFollowedThroughAProx
         ReferralChain chain = AskFollowingReferrals(
             {{"whois.public.test", arin.Port()}, "n 192.0.2.1", "192.0.2.1", ReferralKind::Arin}, settings, api);
         ASSERT_EQ(chain.replies.size(), 1u);
-        EXPECT_EQ(chain.note, "Referral to " + c.host + ":" + std::to_string(arin.Port()) + " not followed: " + c.why);
+        EXPECT_EQ(chain.note, "referral to " + c.host + " port " + std::to_string(arin.Port()) + " not followed: " + c.why);
         EXPECT_EQ(proxy.Requests().size(), 1u) << "the referred server was never asked";
     }
 }
