@@ -94,10 +94,6 @@ struct UnicodeStreamConverter::Loop {
         pos += consumed;
         return true;
     }
-    // The bytes of a step cut short: false to stop and hold them, true (at the end) when they
-    // were replaced; for a replacement refused under strict, stopped is set.
-    bool CutShort() noexcept { return atEnd && Replace(n - pos); }
-
     // Into UTF-8 -------------------------------------------------------------------------
 
     bool Bad8(std::size_t consumed, char32_t character = 0) noexcept {
@@ -105,6 +101,10 @@ struct UnicodeStreamConverter::Loop {
         PutPacked(out, GetaUtf8);
         return true;
     }
+
+    // The bytes of a step cut short: false to stop and hold them; at the end of the text they
+    // are one replacement.
+    bool CutShort() noexcept { return atEnd && Bad8(n - pos); }
 
     void Ascii8(bool noEscape) noexcept {
         const std::size_t run = (noEscape ? fast.asciiNoEscape : fast.ascii)(in + pos, n - pos, out);
