@@ -75,6 +75,9 @@ public:
     // Converts the next piece into out and returns the bytes written. Once Stopped, writes nothing.
     std::size_t Put(const char* piece, std::size_t length, char* out) noexcept;
     std::size_t Finish(char* out) noexcept;
+    // Counts length bytes at the start of the text that the caller wrote out itself (ASCII that
+    // every conversion copies), so that offsets count from the text's start. Before the first Put.
+    void Skipped(std::uint64_t length) noexcept { received_ += length; }
     void Put(std::string_view piece, std::string& out);
     void Finish(std::string& out);
 

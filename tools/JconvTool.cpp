@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -164,6 +165,10 @@ public:
 
     bool Stopped() const { return unicode_ && unicode_->Stopped(); }
 
+    void Skipped(std::uint64_t length) {
+        if (unicode_) unicode_->Skipped(length);
+    }
+
     // The note on standard error of the geta marks written, or of the one --strict stopped at;
     // false when there was one under --strict.
     bool Report() const {
@@ -247,6 +252,7 @@ int Convert(const Options& options, PieceReader& input) {
     if (options.bom && *options.to == tcUtf8 && !WriteWhole(STDOUT_FILENO, "\xEF\xBB\xBF", 3))
         return WriteError();
     std::string held;
+    std::uint64_t written = 0;  // the start that converts to itself, gone out at once
     TTextCode from = tcAscii;
     if (options.from) {
         from = *options.from;
@@ -263,6 +269,7 @@ int Convert(const Options& options, PieceReader& input) {
                 std::size_t settled = 0;
                 while (settled < rest.size() && ConvertsToItself(rest[settled])) ++settled;
                 if (!WriteWhole(STDOUT_FILENO, rest.data(), settled)) return WriteError();
+                written += settled;
                 rest.remove_prefix(settled);
                 if (rest.empty()) continue;
             }
@@ -275,6 +282,7 @@ int Convert(const Options& options, PieceReader& input) {
         from = utf8.IsUtf8() ? tcUtf8 : detector.Code();
     }
     Output output = OutputFor(from, *options.to, options);
+    output.Skipped(written);
     if (!output.Put(held)) return WriteError();
     std::string().swap(held);
     for (std::string_view piece = input.Next(); !piece.empty() && !output.Stopped(); piece = input.Next())
