@@ -26,13 +26,14 @@ struct FastPaths {
     // returns its length; may be 0.
     std::size_t (*ascii)(const unsigned char* in, std::size_t n, unsigned char* out) noexcept;
     std::size_t (*asciiNoEscape)(const unsigned char* in, std::size_t n, unsigned char* out) noexcept;
-    // Double-byte characters into UTF-8, whole blocks of them: EUC-JP pairs (A1-FE), JIS pairs
-    // (21-7E, in double-byte mode) and Shift_JIS pairs; each block taken only when all its
-    // characters are mapped and three UTF-8 bytes long. Return the bytes consumed; out advances.
+    // Double-byte characters into UTF-8, eight at a time: EUC-JP pairs (A1-FE), JIS pairs (21-7E,
+    // in double-byte mode) and Shift_JIS pairs, up to the first that is malformed, unmapped or
+    // not three UTF-8 bytes long. Return the bytes consumed; out advances. n is at least 16.
     std::size_t (*eucPairs)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*jisPairs)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*shiftJisPairs)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
-    // Three-byte UTF-8 characters into double-byte Shift_JIS or EUC-JP, whole blocks of them.
+    // Three-byte UTF-8 characters into double-byte Shift_JIS or EUC-JP, eight at a time, up to
+    // the first that is not one or has no pair in the target. n is at least 28.
     std::size_t (*utf8ToShiftJis)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToEuc)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
 };

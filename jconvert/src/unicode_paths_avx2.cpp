@@ -3,6 +3,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "unicode_paths.h"
@@ -59,7 +60,9 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             const __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), InRange(x, 0x40, 0xFC));
             valid = _mm_or_si128(_mm_and_si128(lead, evenBytes), _mm_andnot_si128(evenBytes, trail));
         }
-        if (_mm_movemask_epi8(valid) != 0xFFFF) break;
+        // Only the pairs before the first that does not fit are taken; the others index nothing.
+        const __m128i validPairs = _mm_cmpeq_epi16(valid, _mm_set1_epi8(-1));
+        const unsigned pairBits = static_cast<unsigned>(_mm_movemask_epi8(validPairs));
         const __m128i first = _mm_and_si128(x, evenBytes);
         const __m128i second = _mm_srli_epi16(x, 8);
         __m128i index;
@@ -71,13 +74,19 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             index = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(first, base), _mm_set1_epi16(94)),
                                   _mm_sub_epi16(second, base));
         }
+        index = _mm_and_si128(index, validPairs);
         const __m256i packed = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
                                                       _mm256_cvtepu16_epi32(index), 4);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(packed, 24), three)) != -1) break;
+        const unsigned threeBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(packed, 24), three)));
+        const std::size_t taken = std::min(static_cast<std::size_t>(std::countr_one(pairBits)) / 2,
+                                           static_cast<std::size_t>(std::countr_one(threeBits)) / 4);
+        if (taken == 0) break;
         const __m256i bytes = _mm256_shuffle_epi8(packed, pack);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
-        out += 24;
+        out += 3 * taken;
+        if (taken < 8) return i + 2 * taken;
     }
     return i;
 }
@@ -97,13 +106,15 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 12));
         const __m256i c = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(c, form), wanted)) != -1) break;
+        const unsigned formBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(c, form), wanted)));
         const __m256i value = _mm256_or_si256(
             _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x0F)), 12),
                             _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0x3F)), 6)),
             _mm256_and_si256(_mm256_srli_epi32(c, 16), _mm256_set1_epi32(0x3F)));
         // Overlong forms below U+0800 are malformed, not characters.
-        if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))) != -1) break;
+        const unsigned wideBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
         const __m256i code = _mm256_and_si256(
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
         // Only pairs: a katakana, JIS X 0212 or an unmapped character is left to the plain loop.
@@ -115,10 +126,14 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
         } else {
             pairs = _mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xFF));
         }
-        if (_mm256_movemask_epi8(pairs) != -1) break;
+        // The characters before the first that does not fit; a lane after it may be anything.
+        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs)) & formBits & wideBits;
+        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 4;
+        if (taken == 0) break;
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-        out += 16;
+        out += 2 * taken;
+        if (taken < 8) return i + 3 * taken;
     }
     return i;
 }

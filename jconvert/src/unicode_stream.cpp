@@ -3,6 +3,7 @@
 
 #include "jconvert_unicode.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -106,14 +107,37 @@ struct UnicodeStreamConverter::Loop {
     // are one replacement.
     bool CutShort() noexcept { return atEnd && Bad8(n - pos); }
 
+    // An ASCII run: eight bytes at a time inline (most runs in mixed text are short), the
+    // vector path for what goes on past sixteen.
     void Ascii8(bool noEscape) noexcept {
-        const std::size_t run = (noEscape ? fast.asciiNoEscape : fast.ascii)(in + pos, n - pos, out);
-        if (run != 0) {
-            pos += run;
-            out += run;
-        } else {
-            *out++ = in[pos++];
+        for (int word = 0; word < 2; ++word) {
+            if (n - pos < 8) {
+                if (word == 0) *out++ = in[pos++];
+                return;
+            }
+            std::uint64_t bytes;
+            std::memcpy(&bytes, in + pos, 8);
+            std::memcpy(out, &bytes, 8);  // within the slack; what is not ASCII is written over
+            std::uint64_t stops = bytes & 0x8080808080808080u;
+            if (noEscape) {
+                // A byte 0x1B: zero after the XOR, found by the borrow of the subtraction.
+                const std::uint64_t x = bytes ^ 0x1B1B1B1B1B1B1B1Bu;
+                stops |= (x - 0x0101010101010101u) & ~x & 0x8080808080808080u;
+            }
+            if (stops != 0) {
+                const std::size_t run = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+                // At least the byte the caller saw as ASCII.
+                const std::size_t taken = run == 0 && word == 0 ? 1 : run;
+                pos += taken;
+                out += taken;
+                return;
+            }
+            pos += 8;
+            out += 8;
         }
+        const std::size_t run = (noEscape ? fast.asciiNoEscape : fast.ascii)(in + pos, n - pos, out);
+        pos += run;
+        out += run;
     }
 
     void EucToUtf8() noexcept {
@@ -125,7 +149,7 @@ struct UnicodeStreamConverter::Loop {
             }
             const std::size_t left = n - pos;
             if (Within(b, 0xA1, 0xFE)) {
-                if (fast.eucPairs != nullptr) {
+                if (fast.eucPairs != nullptr && left >= 16) {
                     if (const std::size_t taken = fast.eucPairs(in + pos, left, out); taken != 0) {
                         pos += taken;
                         continue;
@@ -175,7 +199,7 @@ struct UnicodeStreamConverter::Loop {
             }
             if (!IsShiftJisLead(b)) { if (!Bad8(1)) return; continue; }
             const std::size_t left = n - pos;
-            if (fast.shiftJisPairs != nullptr) {
+            if (fast.shiftJisPairs != nullptr && left >= 16) {
                 if (const std::size_t taken = fast.shiftJisPairs(in + pos, left, out); taken != 0) {
                     pos += taken;
                     continue;
@@ -243,7 +267,7 @@ struct UnicodeStreamConverter::Loop {
                 ++pos;
                 continue;
             }
-            if (mode == Plane1 && fast.jisPairs != nullptr) {
+            if (mode == Plane1 && fast.jisPairs != nullptr && left >= 16) {
                 if (const std::size_t taken = fast.jisPairs(in + pos, left, out); taken != 0) {
                     pos += taken;
                     continue;
@@ -304,7 +328,7 @@ struct UnicodeStreamConverter::Loop {
                 Ascii8(false);
                 continue;
             }
-            if (blocks != nullptr && Within(b, 0xE3, 0xE9)) {
+            if (blocks != nullptr && Within(b, 0xE3, 0xE9) && n - pos >= 28) {
                 if (const std::size_t taken = blocks(in + pos, n - pos, out); taken != 0) {
                     pos += taken;
                     continue;
