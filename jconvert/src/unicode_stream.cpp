@@ -384,9 +384,17 @@ struct UnicodeStreamConverter::Loop {
     void Utf8ToJis(int& mode) noexcept {
         while (pos < n) {
             const unsigned char b = in[pos];
-            if (b < 0x80) {
+            if (b < 0x80 && b != Esc) {
                 Designate(out, mode, Ascii);
-                Ascii8(false);
+                Ascii8(true);
+                continue;
+            }
+            if (b == Esc) {
+                // JIS has no ESC of its own to write: the reader would take it for an escape sequence.
+                if (!Replace(1, Esc)) return;
+                Designate(out, mode, Plane1);
+                *out++ = 0x22;
+                *out++ = 0x2E;
                 continue;
             }
             Decoded decoded;
