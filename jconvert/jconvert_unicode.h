@@ -89,11 +89,12 @@ public:
     // Under strict: the conversion stopped before the first replacement, which is not written.
     bool Stopped() const noexcept { return stopped_; }
 
-    // Used by the conversion loops.
+private:
     struct Loop;
+    friend struct Loop;
+    // Counts a replacement at offset; false under strict, where the conversion stops.
     bool Replace(std::uint64_t offset, char32_t character) noexcept;
 
-private:
     std::size_t Run(const unsigned char* in, std::size_t length, bool atEnd, std::uint64_t offset,
                     unsigned char*& out) noexcept;
 

@@ -236,12 +236,12 @@ int Detect(const Options& options, PieceReader& input) {
     return WriteWhole(STDOUT_FILENO, word) ? 0 : WriteError();
 }
 
-// A text is taken as UTF-8 while converting once this much of it is well-formed UTF-8 with a
-// character beyond ASCII: only so much is held before the conversion starts.
+// While converting, a text is judged UTF-8 or not on this much of it: only so much is held
+// before the conversion starts (a JIS text, all 7-bit, would otherwise be held to its end).
 constexpr std::size_t Utf8Window = std::size_t{1} << 20;
 
 bool Utf8Settled(const Utf8TextDetector& utf8) {
-    return utf8.Refuted() || (utf8.IsUtf8() && utf8.Length() >= Utf8Window);
+    return utf8.Refuted() || utf8.Length() >= Utf8Window;
 }
 
 // Without --from, the pieces are held until detection is decided (or the input ends) and the

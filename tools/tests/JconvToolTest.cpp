@@ -280,6 +280,11 @@ TEST_F(JconvTool, StreamsLongUtf8TextsAsOneText) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, ConvertUnicode(text, tcUtf8, tcEuc));
     EXPECT_EQ(RunTool(Jconv, {"--to", "utf8"}, run.out).out, text);
+    // JIS, all 7-bit, is judged on the first MiB as well and streams on.
+    const std::string jis = ConvertUnicode(text, tcUtf8, tcJis);
+    ToolRun fromJis = RunTool(Jconv, {"--to", "utf8", WriteFile("long.jis", jis)});
+    EXPECT_EQ(fromJis.exitCode, 0);
+    EXPECT_EQ(fromJis.out, text);
 }
 
 TEST_F(JconvTool, UsageErrorsExitTwoWithOneLine) {
