@@ -41,18 +41,21 @@ DESCRIPTION
     With --to, writes the text converted into the given code to standard output.
     The source code is detected first; text that is ASCII, binary, undecided
     between EUC-JP and Shift_JIS, or already in the target code is written
-    unchanged, byte for byte (UTF-8 into UTF-8 is checked and repaired, as below).
-    While converting, a text counts as UTF-8 once its first MiB is well-formed
-    UTF-8 with a character beyond ASCII, or the whole text when shorter.
+    unchanged, byte for byte (UTF-8 into UTF-8 is checked and repaired, as
+    below). While converting, a text counts as UTF-8 once its first MiB is
+    well-formed UTF-8 with a character beyond ASCII, or the whole text when
+    shorter.
 
-    Between UTF-8 and the Japanese codes, JIS X 0208 and the extensions such text
-    carries (NEC row 13, IBM kanji, half-width katakana, JIS X 0212 in EUC-JP
-    and JIS) map to Unicode one way in both directions; a text that the target
-    can hold comes back byte for byte. A character the target lacks, malformed
-    UTF-8 or a malformed sequence of a Japanese code is written as the geta mark
-    (U+3013, its form in the target) and counted: standard error tells how many
-    and the byte offset of the first. A UTF-8 byte order mark is dropped from
-    the input.
+    Between UTF-8 and the Japanese codes, JIS X 0208 and the extensions such
+    text carries (NEC row 13, IBM kanji, half-width katakana, JIS X 0212 in
+    EUC-JP and JIS) map to Unicode one way in both directions; a text that the
+    target can hold comes back byte for byte (a character found in two places,
+    such as an IBM kanji also in NEC's rows, comes back in the first). JIS is
+    written as ISO-2022-JP, with ESC ( I for half-width katakana and ESC $ ( D
+    for JIS X 0212. A character the target lacks, malformed UTF-8 or a
+    malformed sequence of a Japanese code is written as the geta mark (U+3013,
+    its form in the target) and counted: standard error tells how many and the
+    byte offset of the first. A UTF-8 byte order mark is dropped from the input.
 
     Examples:
         tovrel-jconv --to utf8 reply-euc.txt > reply.txt
