@@ -40,6 +40,8 @@ public:
     bool Refuted() const noexcept { return malformed_ && !bom_; }
     // IsUtf8Text of the bytes read so far, taken as the whole text.
     bool IsUtf8() const noexcept;
+    // The same for the start of a longer text: a character cut short at the end counts for it.
+    bool IsUtf8SoFar() const noexcept { return bom_ || (!malformed_ && nonAscii_); }
     bool SawNonAscii() const noexcept { return nonAscii_; }
     std::size_t Length() const noexcept { return length_; }
 

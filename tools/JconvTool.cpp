@@ -262,9 +262,11 @@ int Convert(const Options& options, PieceReader& input) {
     } else {
         TextCodeDetector detector;
         Utf8TextDetector utf8;
+        bool ended = false;
         while (!detector.Decided() || !Utf8Settled(utf8)) {
             const std::string_view piece = input.Next();
-            if (piece.empty()) break;
+            ended = piece.empty();
+            if (ended) break;
             detector.Put(piece);
             if (!utf8.Refuted()) utf8.Put(piece);
             std::string_view rest = piece;
@@ -282,7 +284,8 @@ int Convert(const Options& options, PieceReader& input) {
             held.append(rest);
         }
         if (input.Error() != 0) return ReadError(options, input.Error());
-        from = utf8.IsUtf8() ? tcUtf8 : detector.Code();
+        // A piece may have ended inside a character that the next completes.
+        from = (ended ? utf8.IsUtf8() : utf8.IsUtf8SoFar()) ? tcUtf8 : detector.Code();
     }
     Output output = OutputFor(from, *options.to, options);
     output.Skipped(written);

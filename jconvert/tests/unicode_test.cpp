@@ -299,6 +299,12 @@ TEST(Utf8Text, TheDecisionOnShortAndMixedTexts) {
             detector.Put(std::string_view(c.text).substr(cut));
             EXPECT_EQ(detector.IsUtf8(), c.utf8);
         }
+        // Cut short, the start of a longer text.
+        if (c.text.ends_with("\xE3\x81")) {
+            Utf8TextDetector detector;
+            detector.Put(c.text);
+            EXPECT_TRUE(detector.IsUtf8SoFar());
+        }
     }
     EXPECT_EQ(WellFormedUtf8Length(reinterpret_cast<const unsigned char*>("\xE3\x81\x82"), 3), 3u);
     EXPECT_EQ(WellFormedUtf8Length(reinterpret_cast<const unsigned char*>("\xE3\x81"), 2), 0u);
