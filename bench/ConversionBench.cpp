@@ -1,6 +1,7 @@
 // Each converter, and the front end on the lookup's path, on the mixed and the double-byte text;
 // then each streaming converter as tovrel-jconv runs it, piece by piece into one reused buffer,
-// on the fast path chosen at start-up and on SSE2.
+// on the fast path chosen at start-up and on SSE2; the same for the conversions into and out of
+// UTF-8 (Stream/...ToUtf8, Stream/Utf8To...), whose UTF-8 text is the EUC-JP text converted.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "SummaryReporter.h"
 #include "jconvert.h"
 #include "jconvert_stream.h"
+#include "jconvert_unicode.h"
+#include "src/unicode_paths.h"
 #include "src/vector_path.h"
 
 namespace {
@@ -86,6 +89,48 @@ void Stream(benchmark::State& state, StreamConverter converter, BenchText text, 
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
+struct UnicodeConversion {
+    const char* name;
+    TTextCode from, to;
+};
+
+const UnicodeConversion UnicodeConversions[] = {
+    {"EucToUtf8", tcEuc, tcUtf8},        {"ShiftJisToUtf8", tcShiftJis, tcUtf8},
+    {"JisToUtf8", tcJis, tcUtf8},        {"Utf8ToShiftJis", tcUtf8, tcShiftJis},
+    {"Utf8ToEuc", tcUtf8, tcEuc},        {"Utf8ToJis", tcUtf8, tcJis},
+};
+
+const std::string& UnicodeInput(TTextCode code, BenchText text) {
+    if (code == tcEuc) return CachedBenchText(text, BenchCode::Euc);
+    if (code == tcShiftJis) return CachedBenchText(text, BenchCode::ShiftJis);
+    if (code == tcJis) return CachedBenchText(text, BenchCode::Jis);
+    static std::string utf8[2];
+    std::string& cached = utf8[text == BenchText::Mixed ? 0 : 1];
+    if (cached.empty()) cached = ConvertUnicode(CachedBenchText(text, BenchCode::Euc), tcEuc, tcUtf8);
+    return cached;
+}
+
+void UnicodeStream(benchmark::State& state, UnicodeConversion conversion, BenchText text,
+                   jconvert::unicode::Path path) {
+    const std::string& input = UnicodeInput(conversion.from, text);
+    if (!jconvert::unicode::UsePath(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    UnicodeStreamConverter stream(conversion.from, conversion.to);
+    const std::unique_ptr<char[]> output(new char[stream.PutBound(PieceSize)]());
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < input.size(); at += PieceSize) {
+            const std::string_view piece = std::string_view(input).substr(at, PieceSize);
+            benchmark::DoNotOptimize(stream.Put(piece.data(), piece.size(), output.get()));
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(stream.Finish(output.get()));
+    }
+    jconvert::unicode::UsePath(jconvert::unicode::BestPath());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
+}
+
 const bool registered = [] {
     for (const Converter& converter : Converters) {
         for (BenchText text : {BenchText::Mixed, BenchText::DoubleByte}) {
@@ -104,6 +149,18 @@ const bool registered = [] {
             }
         }
         if (best == VectorPath::Sse2) break;
+    }
+    using jconvert::unicode::Path;
+    for (Path path : {jconvert::unicode::BestPath(), Path::Sse2}) {
+        const std::string prefix = path == jconvert::unicode::BestPath() ? "Stream/" : "StreamSse2/";
+        for (const UnicodeConversion& conversion : UnicodeConversions) {
+            for (BenchText text : {BenchText::Mixed, BenchText::DoubleByte}) {
+                std::string name = prefix + conversion.name + '/' + std::string(Name(text));
+                benchmark::RegisterBenchmark(name.c_str(), UnicodeStream, conversion, text, path)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+        if (jconvert::unicode::BestPath() == Path::Sse2) break;
     }
     // Output into a reused buffer, against a copy into a reused buffer.
     SetSummaryBaseline("MemcpyIntoReusedBuffer", "Stream");

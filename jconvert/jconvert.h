@@ -39,6 +39,9 @@ enum TTextCode : int {
     tcEuc = 4,
     tcShiftJis = 5,
     tcEucOrShiftJis = 6,
+    // Never a finding of DetectTextCode and no target of ConvertTextCode: the UTF-8 side of
+    // jconvert_unicode.h.
+    tcUtf8 = 7,
 };
 
 // Highest 1-based position that the binary scan of DetectTextCode examines.

@@ -4,23 +4,11 @@
 
 #include "AsciiCase.h"
 #include "IconvHandle.h"
-#include "Readings.h"
+#include "jconvert_unicode.h"
 
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
-
-// Length of the well-formed UTF-8 character at the start of the bytes left, or 0.
-std::size_t Utf8CharacterLength(const char* at, std::size_t left) {
-    const std::size_t limit = left < 4 ? left : 4;
-    const std::string_view start(at, limit);
-    for (std::size_t length = 2; length <= limit; ++length) {
-        const std::string_view candidate = start.substr(0, length);
-        const Reading reading = ReadAsUtf8(candidate, 0);
-        if (reading.complete && reading.wellFormed == 1) return length;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -38,7 +26,8 @@ bool IsUtf8Name(std::string_view charset) {
 std::string DecodeToUtf8(std::string_view text, std::string_view charset, bool keepUtf8) {
     // A refused UTF-8 character is kept when asked; any other refused byte becomes U+FFFD.
     auto substitute = [keepUtf8](std::string_view rest) -> std::optional<IconvSubstitute> {
-        const std::size_t length = keepUtf8 ? Utf8CharacterLength(rest.data(), rest.size()) : 0;
+        const std::size_t length =
+            keepUtf8 ? WellFormedUtf8Length(reinterpret_cast<const unsigned char*>(rest.data()), rest.size()) : 0;
         if (length != 0) return IconvSubstitute{rest.substr(0, length), length};
         return IconvSubstitute{Replacement, 1};
     };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "jconvert_unicode.h"
+
 namespace {
 
 constexpr std::uint64_t HighBits = 0x8080808080808080u;
@@ -180,19 +182,6 @@ Unit NextUtf8(const unsigned char* bytes, std::size_t left) noexcept {
     return {2, false, kind, weight};
 }
 
-// Length of the well-formed UTF-8 character at the start of the bytes left, or 0; NextUtf8 without
-// the character's kind, for the plain count of a long reply.
-std::size_t WellFormedUtf8Length(const unsigned char* bytes, std::size_t left) noexcept {
-    const unsigned char lead = bytes[0];
-    if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && Within(bytes[1], 0x80, 0xBF) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && Within(bytes[1], low, high) && Within(bytes[2], 0x80, 0xBF) ? 3 : 0;
-    }
-    return left >= 4 && !NextUtf8(bytes, left).malformed ? 4 : 0;
-}
-
 Reading CountUtf8(std::string_view text, std::size_t malformedLimit) noexcept {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
@@ -202,7 +191,8 @@ Reading CountUtf8(std::string_view text, std::size_t malformedLimit) noexcept {
             i = SkipAscii(bytes, i + 1, size);
             continue;
         }
-        if (const std::size_t length = WellFormedUtf8Length(bytes + i, size - i); length != 0) {
+        // The conversion unit's check, the one decision of what well-formed UTF-8 is.
+        if (const std::size_t length = ::WellFormedUtf8Length(bytes + i, size - i); length != 0) {
             ++reading.wellFormed;
             i += length;
             continue;

@@ -8,6 +8,7 @@
 
 #include "ToolRunner.h"
 #include "jconvert.h"
+#include "jconvert_unicode.h"
 
 using namespace std::string_literals;
 
@@ -200,13 +201,100 @@ TEST_F(JconvTool, WritesAnUndecidedAsciiStartAsTheWholeTextWouldBe) {
     }
 }
 
+// こんにちは、世界 in UTF-8, the issue's own example.
+const std::string HelloUtf8 = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81\xE4\xB8\x96\xE7\x95\x8C";
+const std::string NihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
+
+TEST_F(JconvTool, DetectKnowsUtf8BeforeTheJapaneseCodes) {
+    struct Case {
+        std::string text;
+        std::string word;
+    };
+    const std::vector<Case> cases = {
+        {HelloUtf8, "utf8"},
+        {"caf\xC3\xA9\n", "utf8"},
+        {"\xEF\xBB\xBF" "plain\n", "utf8"},
+        {HelloUtf8 + "\xA4\xA2", "sjis"},  // not UTF-8 throughout: judged as before
+        {NihongoShiftJis, "sjis"},
+        {"plain\n", "ascii"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(RunTool(Jconv, {"--detect"}, c.text).out, c.word + "\n");
+    }
+}
+
+TEST_F(JconvTool, IntoAndOutOfUtf8) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"--to", "utf8"}, "A " + NihongoEuc + "\n", "A " + NihongoUtf8 + "\n"},
+        {{"--to", "utf8"}, "A " + NihongoShiftJis + "\n", "A " + NihongoUtf8 + "\n"},
+        {{"--to", "utf8"}, "A " + NihongoJis + "\n", "A " + NihongoUtf8 + "\n"},
+        {{"--to", "utf8", "--from", "sjis"}, AiShiftJis, "\xE3\x81\x82\xE3\x81\x84"},
+        {{"--to", "euc"}, "A " + NihongoUtf8 + "\n", "A " + NihongoEuc + "\n"},  // detected, no mojibake
+        {{"--to", "sjis"}, NihongoUtf8, NihongoShiftJis},
+        {{"--to", "jis"}, NihongoUtf8, NihongoJis},
+        {{"--to", "sjis", "--from", "utf8"}, "\xEF\xBB\xBF" + NihongoUtf8, NihongoShiftJis},
+        {{"--to", "utf8"}, "\xEF\xBB\xBF" + NihongoUtf8, NihongoUtf8},
+        {{"--to", "utf8", "--bom"}, NihongoEuc, "\xEF\xBB\xBF" + NihongoUtf8},
+        {{"--to", "utf8", "--bom"}, "plain", "\xEF\xBB\xBF" "plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1] + " " + c.input);
+        ToolRun run = RunTool(Jconv, c.options, c.input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(JconvTool, GetaMarksAreCountedAndStrictStops) {
+    const std::string text = "ok \xF0\x9F\x98\x80 and \xF0\x9F\x98\x80\n";
+    ToolRun run = RunTool(Jconv, {"--to", "sjis"}, text);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "ok \x81\xAC and \x81\xAC\n");
+    EXPECT_EQ(run.err, "tovrel-jconv: 2 characters written as the geta mark (U+3013), the first at byte offset 3: "
+                       "no Shift_JIS for U+1F600\n");
+
+    ToolRun strict = RunTool(Jconv, {"--to", "sjis", "--strict"}, text);
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_EQ(strict.out, "ok ");
+    EXPECT_EQ(strict.err, "tovrel-jconv: byte offset 3: no Shift_JIS for U+1F600; stopped (--strict)\n");
+
+    ToolRun malformed = RunTool(Jconv, {"--to", "utf8", "--from", "euc"}, "a\xFF" "b");
+    EXPECT_EQ(malformed.exitCode, 0);
+    EXPECT_EQ(malformed.out, "a\xE3\x80\x93" "b");
+    EXPECT_EQ(malformed.err, "tovrel-jconv: 1 character written as the geta mark (U+3013), the first at byte offset 1: "
+                             "malformed EUC-JP\n");
+}
+
+// A long UTF-8 text converts in pieces as one text, past the window held for the decision.
+TEST_F(JconvTool, StreamsLongUtf8TextsAsOneText) {
+    std::string text;
+    while (text.size() < (std::size_t{3} << 20)) text += "line " + HelloUtf8 + " \xEF\xBD\xB1\n";
+    ToolRun run = RunTool(Jconv, {"--to", "euc", WriteFile("long", text)});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, ConvertUnicode(text, tcUtf8, tcEuc));
+    EXPECT_EQ(RunTool(Jconv, {"--to", "utf8"}, run.out).out, text);
+    // JIS, all 7-bit, is judged on the first MiB as well and streams on.
+    const std::string jis = ConvertUnicode(text, tcUtf8, tcJis);
+    ToolRun fromJis = RunTool(Jconv, {"--to", "utf8", WriteFile("long.jis", jis)});
+    EXPECT_EQ(fromJis.exitCode, 0);
+    EXPECT_EQ(fromJis.out, text);
+}
+
 TEST_F(JconvTool, UsageErrorsExitTwoWithOneLine) {
     const std::string file = WriteFile("text", "text\n");
     const std::vector<std::vector<std::string>> cases = {
         {"--detcet", file},
         {"-x", file},
-        {"--to", "utf8", file},
+        {"--to", "utf16", file},
         {"--to"},
+        {"--to", "sjis", "--bom", file},
         {"--from", "euc", file},
         {"--detect", "--to", "sjis", file},
         {file},

@@ -1,0 +1,151 @@
+// ASCII runs 32 bytes at a time, and blocks of eight double-byte characters through gathered
+// table lookups. Compiled with -mavx2; only called where the processor has AVX2.
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "unicode_paths.h"
+
+namespace jconvert::unicode {
+namespace {
+
+template <bool noEscape>
+std::size_t Ascii(const unsigned char* in, std::size_t n, unsigned char* out) noexcept {
+    std::size_t i = 0;
+    const __m256i escape = _mm256_set1_epi8(0x1B);
+    for (; i + 32 <= n; i += 32) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(block));
+        if (noEscape) mask |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, escape)));
+        // The whole block is stored either way: what lies past the run is written over next.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), block);
+        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+    while (i < n && in[i] < 0x80 && (!noEscape || in[i] != 0x1B)) {
+        out[i] = in[i];
+        ++i;
+    }
+    return i;
+}
+
+// Lanes of bytes within low-high (unsigned).
+__m128i InRange(__m128i x, unsigned char low, unsigned char high) noexcept {
+    const __m128i above = _mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(static_cast<char>(low))), x);
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(high))), x);
+    return _mm_and_si128(above, below);
+}
+
+enum class Pairs { Euc, Jis, ShiftJis };
+
+// Eight pairs (sixteen bytes) a block into 24 bytes of UTF-8.
+template <Pairs code>
+std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    const std::uint32_t* table = code == Pairs::ShiftJis ? ShiftJisUtf8 : PlaneUtf8;
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i three = _mm256_set1_epi32(3);
+    const __m128i evenBytes = _mm_set1_epi16(0x00FF);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i valid;
+        if (code == Pairs::Euc) {
+            valid = InRange(x, 0xA1, 0xFE);
+        } else if (code == Pairs::Jis) {
+            valid = InRange(x, 0x21, 0x7E);
+        } else {
+            const __m128i lead = _mm_or_si128(InRange(x, 0x81, 0x9F), InRange(x, 0xE0, 0xFC));
+            const __m128i trail = _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)), InRange(x, 0x40, 0xFC));
+            valid = _mm_or_si128(_mm_and_si128(lead, evenBytes), _mm_andnot_si128(evenBytes, trail));
+        }
+        // Only the pairs before the first that does not fit are taken; the others index nothing.
+        const __m128i validPairs = _mm_cmpeq_epi16(valid, _mm_set1_epi8(-1));
+        const unsigned pairBits = static_cast<unsigned>(_mm_movemask_epi8(validPairs));
+        const __m128i first = _mm_and_si128(x, evenBytes);
+        const __m128i second = _mm_srli_epi16(x, 8);
+        __m128i index;
+        if (code == Pairs::ShiftJis) {
+            index = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(first, _mm_set1_epi16(0x81)), _mm_set1_epi16(192)),
+                                  _mm_sub_epi16(second, _mm_set1_epi16(0x40)));
+        } else {
+            const __m128i base = _mm_set1_epi16(code == Pairs::Euc ? 0xA1 : 0x21);
+            index = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(first, base), _mm_set1_epi16(94)),
+                                  _mm_sub_epi16(second, base));
+        }
+        index = _mm_and_si128(index, validPairs);
+        const __m256i packed = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
+                                                      _mm256_cvtepu16_epi32(index), 4);
+        const unsigned threeBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(packed, 24), three)));
+        const std::size_t taken = std::min(static_cast<std::size_t>(std::countr_one(pairBits)) / 2,
+                                           static_cast<std::size_t>(std::countr_one(threeBits)) / 4);
+        if (taken == 0) break;
+        const __m256i bytes = _mm256_shuffle_epi8(packed, pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
+        out += 3 * taken;
+        if (taken < 8) return i + 2 * taken;
+    }
+    return i;
+}
+
+// Eight three-byte UTF-8 characters (24 bytes) a block into sixteen bytes of pairs.
+template <bool euc>
+std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    const std::uint16_t* table = euc ? UnicodeToEuc : UnicodeToShiftJis;
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i swap = _mm256_setr_epi8(1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1,
+                                          1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m256i form = _mm256_set1_epi32(0x00C0C0F0);
+    const __m256i wanted = _mm256_set1_epi32(0x008080E0);
+    std::size_t i = 0;
+    for (; i + 28 <= n; i += 24) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 12));
+        const __m256i c = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
+        const unsigned formBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(c, form), wanted)));
+        const __m256i value = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(c, _mm256_set1_epi32(0x0F)), 12),
+                            _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(c, 8), _mm256_set1_epi32(0x3F)), 6)),
+            _mm256_and_si256(_mm256_srli_epi32(c, 16), _mm256_set1_epi32(0x3F)));
+        // Overlong forms below U+0800 are malformed, not characters.
+        const unsigned wideBits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
+        const __m256i code = _mm256_and_si256(
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
+        // Only pairs: a katakana, JIS X 0212 or an unmapped character is left to the plain loop.
+        __m256i pairs;
+        if (euc) {
+            pairs = _mm256_and_si256(_mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xA0FF)),
+                                     _mm256_cmpeq_epi32(_mm256_and_si256(code, _mm256_set1_epi32(0x80)),
+                                                        _mm256_set1_epi32(0x80)));
+        } else {
+            pairs = _mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xFF));
+        }
+        // The characters before the first that does not fit; a lane after it may be anything.
+        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs)) & formBits & wideBits;
+        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 4;
+        if (taken == 0) break;
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        out += 2 * taken;
+        if (taken < 8) return i + 3 * taken;
+    }
+    return i;
+}
+
+}  // namespace
+
+const FastPaths Avx2Paths = {Ascii<false>,
+                             Ascii<true>,
+                             PairsToUtf8<Pairs::Euc>,
+                             PairsToUtf8<Pairs::Jis>,
+                             PairsToUtf8<Pairs::ShiftJis>,
+                             Utf8ToPairs<false>,
+                             Utf8ToPairs<true>};
+
+}  // namespace jconvert::unicode
