@@ -39,20 +39,16 @@ PieceReader::~PieceReader() {
 
 std::string_view PieceReader::Next() {
     if (error_ != 0 || ended_) return {};
-    // A pipe hands out what it has; reads go on until the piece is full or the input ends.
-    std::size_t used = 0;
-    while (used < pieceSize_) {
-        ssize_t got = ::read(fd_, buffer_.get() + used, pieceSize_ - used);
+    // One read: a pipe hands on what has come, so that a slow writer's text is not held back
+    // until a piece fills; a regular file fills the piece but at its end.
+    for (;;) {
+        ssize_t got = ::read(fd_, buffer_.get(), pieceSize_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error_ = errno;
             return {};
         }
-        if (got == 0) {
-            ended_ = true;
-            break;
-        }
-        used += static_cast<std::size_t>(got);
+        if (got == 0) ended_ = true;
+        return {buffer_.get(), static_cast<std::size_t>(got)};
     }
-    return {buffer_.get(), used};
 }

@@ -21,8 +21,9 @@ public:
     PieceReader(const PieceReader&) = delete;
     PieceReader& operator=(const PieceReader&) = delete;
 
-    // The next bytes, at most pieceSize: a full piece except at the end, where an empty piece
-    // means that all was read. Valid until the next call. Empty too on an error.
+    // The next bytes, at most pieceSize: what one read gives (a full piece of a regular file but
+    // at its end), where an empty piece means that all was read. Valid until the next call.
+    // Empty too on an error.
     std::string_view Next();
 
     // errno of the failed open or read; 0 while all went well.

@@ -201,6 +201,10 @@ Output OutputFor(TTextCode from, TTextCode to, const Options& options) {
     // The byte order mark, when asked for, is written before anything else.
     const UnicodeOptions unicode{options.strict, false};
     if (from == tcJisOld) from = tcJis;
+    // UTF-8 output is always UTF-8: a text that fits both Japanese codes reads as EUC-JP (as a
+    // reply that does), and one judged binary keeps its bytes where they are well-formed UTF-8.
+    if (to == tcUtf8 && from == tcEucOrShiftJis) from = tcEuc;
+    if (to == tcUtf8 && from == tcBinary) from = tcUtf8;
     const bool legacy = from == tcJis || from == tcEuc || from == tcShiftJis;
     if ((to == tcUtf8 && (legacy || from == tcUtf8)) || (from == tcUtf8 && to != tcUtf8))
         return Output(std::make_unique<UnicodeStreamConverter>(from, to, unicode));

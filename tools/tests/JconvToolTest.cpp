@@ -205,6 +205,23 @@ TEST_F(JconvTool, WritesAnUndecidedAsciiStartAsTheWholeTextWouldBe) {
 const std::string HelloUtf8 = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF\xE3\x80\x81\xE4\xB8\x96\xE7\x95\x8C";
 const std::string NihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";
 
+TEST_F(JconvTool, APipesTextGoesOnAsItComes) {
+    // The next line is written only once the first has come out: a tool that waits for a full
+    // piece or the end of its input never gets it. (Detection may hold a text's first bytes, up
+    // to its binary scan; a named code holds no more than a step cut short.)
+    ToolRunOptions options;
+    options.inputStaysOpen = true;
+    options.onOutputLine = [](const std::string& line) {
+        ToolRunOptions::LineReply reply;
+        if (line == "first") reply.input = "A " + NihongoUtf8 + "\n";
+        else reply.endInput = true;
+        return reply;
+    };
+    ToolRun run = RunToolWith(Jconv, {"--to", "euc", "--from", "utf8"}, "first\n", {}, options);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "first\nA " + NihongoEuc + "\n");
+}
+
 TEST_F(JconvTool, DetectKnowsUtf8BeforeTheJapaneseCodes) {
     struct Case {
         std::string text;
@@ -242,6 +259,9 @@ TEST_F(JconvTool, IntoAndOutOfUtf8) {
         {{"--to", "utf8"}, "\xEF\xBB\xBF" + NihongoUtf8, NihongoUtf8},
         {{"--to", "utf8", "--bom"}, NihongoEuc, "\xEF\xBB\xBF" + NihongoUtf8},
         {{"--to", "utf8", "--bom"}, "plain", "\xEF\xBB\xBF" "plain"},
+        // Never anything but UTF-8 out: an undecided text as EUC-JP, a binary one kept.
+        {{"--to", "utf8"}, AiEuc + "\n", "\xE3\x81\x82\xE3\x81\x84\n"},
+        {{"--to", "utf8"}, "a\0"s + NihongoUtf8, "a\0"s + NihongoUtf8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1] + " " + c.input);
