@@ -18,18 +18,22 @@ install(TARGETS tovrel-whois RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/tovrel-whois.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The icon, the manual pages and the rest of what a desktop needs are installed from packaging/.
 
-# The window's tests, on Qt's offscreen platform.
+# The window's tests, on Qt's offscreen platform, each with the program's set-up of the
+# application object (compiled once for all of them).
+add_library(window_program_setup OBJECT tests/window_program_setup.cpp)
+target_link_libraries(window_program_setup PRIVATE main_window gui_test_support tovrel_build_settings)
+target_compile_options(window_program_setup PRIVATE ${TOVREL_TEST_CODE_OPTIONS})
 tovrel_add_test(window_form_test
-  SOURCES tests/window_form_test.cpp tests/window_program_setup.cpp
-  LIBS main_window gui_test_support
+  SOURCES tests/window_form_test.cpp
+  LIBS window_program_setup main_window gui_test_support
   ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_lookup_test
-  SOURCES tests/window_lookup_test.cpp tests/window_program_setup.cpp
-  LIBS main_window gui_test_support loopback_server
+  SOURCES tests/window_lookup_test.cpp
+  LIBS window_program_setup main_window gui_test_support loopback_server
   ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_reply_display_test
-  SOURCES tests/window_reply_display_test.cpp tests/window_program_setup.cpp
-  LIBS main_window gui_test_support loopback_server registry_replies
+  SOURCES tests/window_reply_display_test.cpp
+  LIBS window_program_setup main_window gui_test_support loopback_server registry_replies
   ENV QT_QPA_PLATFORM=offscreen)
 tovrel_add_test(window_command_line_test
   SOURCES tests/window_command_line_test.cpp CommandLine.cpp

@@ -83,7 +83,9 @@ HttpsTestServer::HttpsTestServer(const TestCertificate& certificate, const Route
 
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::vector<std::string> arguments = {"python3", TOVREL_RDAP_SERVER_SCRIPT,
+    // Isolated and without the site module: the script needs only the standard library, and each
+    // test starts a server of its own, so the interpreter's start-up is paid many times.
+    std::vector<std::string> arguments = {TOVREL_PYTHON, "-I", "-S", TOVREL_RDAP_SERVER_SCRIPT,
                                           "--cert", certificate.certificateFile,
                                           "--key", certificate.keyFile,
                                           "--routes", routesFile,
@@ -95,12 +97,12 @@ HttpsTestServer::HttpsTestServer(const TestCertificate& certificate, const Route
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid_, TOVREL_PYTHON, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (spawned != 0) {
         close(output[0]);
-        throw std::runtime_error("cannot start python3");
+        throw std::runtime_error("cannot start " TOVREL_PYTHON);
     }
 
     // The script prints its port once it listens; a server that dies closes the pipe first.

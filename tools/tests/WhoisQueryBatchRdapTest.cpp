@@ -1,4 +1,6 @@
-// A run of several names against an RDAP server that refuses for query rate (HTTP 429).
+// A run of several names against an RDAP server that refuses for query rate (HTTP 429). The
+// server gives no Retry-After, so the runner backs off by itself: from 50 ms here
+// (TOVREL_TEST_FIRST_BACKOFF_MS) rather than 2 s, doubling as it would.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +27,8 @@ protected:
                                         certificate_.certificateFile, "--pace", "0", "--no-referral"};
         all.insert(all.end(), names.begin(), names.end());
         return RunTool(WhoisQuery, all, {},
-                       {"LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder_.Path(), "HOME=" + folder_.Path()});
+                       {"LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder_.Path(), "HOME=" + folder_.Path(),
+                        "TOVREL_TEST_FIRST_BACKOFF_MS=50"});
     }
     std::size_t Asked(const std::string& path) const {
         const std::vector<std::string> requests = server_.Requests();
