@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +253,10 @@ int RunBatch(const WhoisQueryOptions& options) {
     }
     bool first = true;
     bool outputFailed = false;
+    // With a store, a reader that goes is met as EPIPE rather than SIGPIPE, so that the store is
+    // closed (no -wal or -shm left) before the run ends as SIGPIPE would have ended it.
+    bool readerGone = false;
+    if (store) std::signal(SIGPIPE, SIG_IGN);
     BatchRunner* self = nullptr;
     BatchRunner runner(
         settings,
@@ -285,6 +290,7 @@ int RunBatch(const WhoisQueryOptions& options) {
                 // Nothing more can be shown: no more names are asked.
                 if (!outputFailed && !PrintOutput(text)) {
                     outputFailed = true;
+                    readerGone = errno == EPIPE;
                     self->Stop();
                 }
                 if (!result.err.empty()) (void)WriteWhole(STDERR_FILENO, result.err);
@@ -314,13 +320,17 @@ int RunBatch(const WhoisQueryOptions& options) {
     } else if (outputFailed) {
         summary.stopped = false;  // not an interrupt: the message said why
     }
-    (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
+    if (!readerGone) (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
     // What was handed on is kept before a stop ends the run.
     const bool allKept = !store || store->Finish();
     // Lookups cut off by the stop may still be under way: they are not waited for, and the
     // store is closed first so that no -wal or -shm is left beside it.
     if (caught != 0 || outputFailed) {
         if (store) store->Close();
+        if (readerGone) {
+            std::signal(SIGPIPE, SIG_DFL);
+            ::raise(SIGPIPE);
+        }
         std::_Exit(caught != 0 ? 128 + caught : 1);
     }
     if (names->file != nullptr && names->file != stdin) std::fclose(names->file);

@@ -377,20 +377,34 @@ TEST_F(WhoisQueryBatch, AStandardOutputThatFailsStopsTheRun) {
 }
 
 TEST_F(WhoisQueryBatch, AReaderThatGoesEndsTheRunQuietly) {
-    LoopbackFleet fleet(1, 50ms, Echo);
-    std::vector<std::string> arguments =
-        Arguments(fleet, {"--jobs", "1", "--pace", "0", "--output", "json"});
-    for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
-    ToolRunOptions options;
-    options.onOutputLine = [](const std::string&) {
-        ToolRunOptions::LineReply reply;
-        reply.closeOutput = true;
-        return reply;
-    };
-    ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
-    EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
-    EXPECT_EQ(run.err, "");
-    EXPECT_LE(fleet.TallyOf(0).connections, 3u);
+    char folder[] = "/tmp/tovrel-batch-reader-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string store = std::string(folder) + "/records.sqlite3";
+    // With a store the run closes it before it ends: no -wal or -shm is left beside it.
+    for (const std::vector<std::string>& more : {std::vector<std::string>{},
+                                                 std::vector<std::string>{"--remember", "--store", store}}) {
+        SCOPED_TRACE(more.size());
+        LoopbackFleet fleet(1, 50ms, Echo);
+        std::vector<std::string> arguments =
+            Arguments(fleet, {"--jobs", "1", "--pace", "0", "--output", "json"});
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
+        ToolRunOptions options;
+        options.onOutputLine = [](const std::string&) {
+            ToolRunOptions::LineReply reply;
+            reply.closeOutput = true;
+            return reply;
+        };
+        ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
+        EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
+        EXPECT_EQ(run.err, "");
+        // Records kept together wait up to their gather time before they are printed.
+        EXPECT_LE(fleet.TallyOf(0).connections, more.empty() ? 3u : 5u);
+        EXPECT_NE(::access((store + "-wal").c_str(), F_OK), 0) << "a -wal file is left";
+        EXPECT_NE(::access((store + "-shm").c_str(), F_OK), 0) << "a -shm file is left";
+    }
+    std::remove(store.c_str());
+    ::rmdir(folder);
 }
 
 TEST_F(WhoisQueryBatch, TheTimeLimitCountsFromTheFirstQueryNotTheWaitForTheTurn) {
