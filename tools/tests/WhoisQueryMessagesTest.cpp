@@ -120,8 +120,10 @@ TEST(WhoisQueryMessages, EachRdapFailureIsOneLineNamingTheUrlAndTheReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A short wait for the connection only where none is made: a handshake may take longer.
+        const std::string wait = c.kind == "timeout" ? "300" : "10000";
         ToolRun run = RunTool(WhoisQuery,
-                              {"--rdap", "--connect-timeout", "300", "--cacert", trusted.certificateFile,
+                              {"--rdap", "--connect-timeout", wait, "--cacert", trusted.certificateFile,
                                "--rdap-bootstrap", server.Base() + "/bootstrap/", "--output", "json", c.name},
                               {},
                               {"LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder.Path() + "/cache",
