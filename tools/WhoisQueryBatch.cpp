@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,16 +179,29 @@ void PrintNotDone(const BatchSummary& summary, Names& names) {
     (void)WriteWhole(STDERR_FILENO, text);
 }
 
+sigset_t StopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
+    return signals;
+}
+
+// Blocked before any thread starts (the store's log folder has one), as a thread made later
+// inherits the mask: a thread that did not block them would die of SIGTERM, or drop a SIGINT
+// that the shell ignores for a background job.
+void BlockStopSignals() {
+    const sigset_t signals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 // SIGINT and SIGTERM are taken by one thread of their own, which stops the run; the others never
 // see them. SIGUSR1 ends that thread when the run ends by itself.
 class StopOnSignals {
 public:
-    explicit StopOnSignals(BatchRunner& runner) {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        sigaddset(&signals_, SIGUSR1);
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+    explicit StopOnSignals(BatchRunner& runner) : signals_(StopSignals()) {
+        BlockStopSignals();
         thread_ = std::thread([this, &runner] {
             int signal = 0;
             while (sigwait(&signals_, &signal) == 0) {
@@ -213,6 +227,7 @@ private:
 }  // namespace
 
 int RunBatch(const WhoisQueryOptions& options) {
+    BlockStopSignals();
     std::optional<Names> names = OpenNames(options);
     if (!names) return 1;
     const bool progressShown = ::isatty(STDERR_FILENO) == 1;
@@ -238,6 +253,10 @@ int RunBatch(const WhoisQueryOptions& options) {
     }
     bool first = true;
     bool outputFailed = false;
+    // With a store, a reader that goes is met as EPIPE rather than SIGPIPE, so that the store is
+    // closed (no -wal or -shm left) before the run ends as SIGPIPE would have ended it.
+    bool readerGone = false;
+    if (store) std::signal(SIGPIPE, SIG_IGN);
     BatchRunner* self = nullptr;
     BatchRunner runner(
         settings,
@@ -271,6 +290,7 @@ int RunBatch(const WhoisQueryOptions& options) {
                 // Nothing more can be shown: no more names are asked.
                 if (!outputFailed && !PrintOutput(text)) {
                     outputFailed = true;
+                    readerGone = errno == EPIPE;
                     self->Stop();
                 }
                 if (!result.err.empty()) (void)WriteWhole(STDERR_FILENO, result.err);
@@ -300,12 +320,19 @@ int RunBatch(const WhoisQueryOptions& options) {
     } else if (outputFailed) {
         summary.stopped = false;  // not an interrupt: the message said why
     }
-    (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
+    if (!readerGone) (void)WriteWhole(STDERR_FILENO, SummaryLine(summary));
     // What was handed on is kept before a stop ends the run.
     const bool allKept = !store || store->Finish();
-    // Lookups cut off by the stop may still be under way: they are not waited for.
-    if (caught != 0) std::_Exit(128 + caught);
-    if (outputFailed) std::_Exit(1);
+    // Lookups cut off by the stop may still be under way: they are not waited for, and the
+    // store is closed first so that no -wal or -shm is left beside it.
+    if (caught != 0 || outputFailed) {
+        if (store) store->Close();
+        if (readerGone) {
+            std::signal(SIGPIPE, SIG_DFL);
+            ::raise(SIGPIPE);
+        }
+        std::_Exit(caught != 0 ? 128 + caught : 1);
+    }
     if (names->file != nullptr && names->file != stdin) std::fclose(names->file);
     return summary.allSettled && !outputFailed && allKept ? 0 : 1;
 }

@@ -184,6 +184,8 @@ bool RunStore::Finish() {
     return !shortfall;
 }
 
+void RunStore::Close() { session_.Close(); }
+
 void AddComparison(PrintedAnswer& printed, const std::optional<RecordComparison>& comparison,
                    OutputForm output) {
     if (output == OutputForm::Json) {

@@ -50,6 +50,9 @@ public:
     // After everything is printed: says on standard error how many records were kept and why not
     // the others, and returns false, when not all were.
     bool Finish();
+    // Closes the store (after Finish) before a stop ends the process with lookups still under
+    // way: what they meet later is neither compared nor kept.
+    void Close();
 
 private:
     StoreOptions options_;

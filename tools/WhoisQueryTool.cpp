@@ -40,12 +40,14 @@ int main(int argc, char** argv) {
     if (!note.empty()) (void)WriteWhole(STDERR_FILENO, note + "\n");
     if (options.replyFile) return PrintSavedReply(typed, name, options);
 
-    std::optional<RunStore> store;
-    if (options.store.Used()) store.emplace(options.store);
     LookupRequest request = LookupRequestFor(options, name);
-    request.readRecord = PrintsRecord(options.output) || store;
+    request.readRecord = PrintsRecord(options.output) || options.store.Used();
     request.charset = options.charset;
     LookupAnswer answer = RunLookup(request, services);
+    // Opened once the servers have answered, so that a stop during the lookup leaves no -wal or
+    // -shm beside the store.
+    std::optional<RunStore> store;
+    if (options.store.Used()) store.emplace(options.store);
     answer.record.query = typed;
     // A failed lookup still prints its record; an answer cut short is printed all the same.
     int status = ExitStatusFor(answer);

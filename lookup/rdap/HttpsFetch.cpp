@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <fstream>
@@ -172,6 +173,40 @@ long LimitWithin(int limitMs, long leftMs) {
     return limitMs > 0 ? std::min<long>(limitMs, leftMs) : leftMs;
 }
 
+std::string AfterBytes(std::size_t received) {
+    return received == 0 ? std::string() : " after " + GroupedCount(received) + " bytes";
+}
+
+// A failed transfer in the words the tool uses for port 43 ("connection refused", "no answer
+// within 30 s"); libcurl's own text, one line, where it says more than a code would (TLS).
+std::string TransferFailureText(CURLcode result, long osErrno, bool connected, bool proxied, long connectLimitMs,
+                                long totalLimitMs, std::size_t received, const std::string& libraryText) {
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "name not found";
+    case CURLE_COULDNT_CONNECT: {
+        std::string why = osErrno == ECONNREFUSED    ? "connection refused"
+                          : osErrno == ENETUNREACH   ? "network unreachable"
+                          : osErrno == EHOSTUNREACH  ? "no route to host"
+                          : osErrno == EACCES || osErrno == EPERM ? "connection not permitted"
+                                                     : "cannot connect";
+        return proxied ? "the proxy cannot be reached: " + why : why;
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+        if (!connected)
+            return connectLimitMs > 0 ? "no connection within " + SecondsText(static_cast<int>(connectLimitMs))
+                                      : std::string("connection timed out");
+        if (totalLimitMs <= 0) return "no answer" + AfterBytes(received);
+        return (received == 0 ? "no answer within " : "no whole answer within ") +
+               SecondsText(static_cast<int>(totalLimitMs)) + AfterBytes(received);
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return (osErrno == ECONNRESET ? "connection reset" : "connection broken") + AfterBytes(received);
+    case CURLE_GOT_NOTHING: return "connection closed without an answer";
+    case CURLE_PARTIAL_FILE: return "connection closed" + AfterBytes(received);
+    default: return libraryText;
+    }
+}
+
 // Deleters that call back into the library they came from.
 struct CurlHandle {
     const CurlLibrary* lib;
@@ -208,10 +243,10 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
     lib.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
     lib.easySetopt(c, CURLOPT_ACCEPT_ENCODING, "");
     const long left = MillisecondsLeft(settings.deadline);
-    if (long connect = LimitWithin(settings.connectTimeoutMs, left); connect > 0)
-        lib.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, connect);
-    if (long total = LimitWithin(settings.totalTimeoutMs, left); total > 0)
-        lib.easySetopt(c, CURLOPT_TIMEOUT_MS, total);
+    const long connectLimit = LimitWithin(settings.connectTimeoutMs, left);
+    const long totalLimit = LimitWithin(settings.totalTimeoutMs, left);
+    if (connectLimit > 0) lib.easySetopt(c, CURLOPT_CONNECTTIMEOUT_MS, connectLimit);
+    if (totalLimit > 0) lib.easySetopt(c, CURLOPT_TIMEOUT_MS, totalLimit);
     // Set always, so that libcurl never reads a proxy from the environment by itself; no_proxy
     // is decided here, for the judgement to know which socket is the target's.
     const bool proxied = !transfer.judgeSockets;
@@ -256,8 +291,15 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
                              " address, and the lookup did not start in such a network";
         else if (transfer.tooLarge)
             response.error = "the answer is larger than 32 MiB";
-        else
-            response.error = errorText[0] ? Trimmed(errorText) : lib.easyStrerror(result);
+        else {
+            long osErrno = 0;
+            lib.easyGetinfo(c, CURLINFO_OS_ERRNO, &osErrno);
+            curl_off_t connectedAfter = 0;
+            lib.easyGetinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+            response.error = TransferFailureText(result, osErrno, connectedAfter > 0, proxied, connectLimit,
+                                                 totalLimit, transfer.body.size(),
+                                                 errorText[0] ? Trimmed(errorText) : lib.easyStrerror(result));
+        }
         if (!transfer.refusedAddress.empty()) response.errorKind = FailureKind::Refused;
         if (transfer.tooLarge) response.errorKind = FailureKind::Limit;
         if (result == CURLE_OPERATION_TIMEDOUT && settings.deadline &&

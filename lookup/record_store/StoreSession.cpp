@@ -87,3 +87,9 @@ std::optional<std::string> StoreSession::Shortfall() const {
     return why_ + "; " + std::to_string(kept_) + " of " + std::to_string(offered_) +
            (offered_ == 1 ? " record" : " records") + " kept";
 }
+
+void StoreSession::Close() {
+    std::lock_guard lock(mutex_);
+    store_.reset();
+    writing_ = false;
+}

@@ -38,6 +38,10 @@ public:
     // be written; 63 of 100 records kept"); nullopt when every one was.
     std::optional<std::string> Shortfall() const;
 
+    // Closes the store now, so that its log is folded in and removed even when the process
+    // ends without unwinding; lookups that meet it afterwards find it unread.
+    void Close();
+
 private:
     void KeepProblem(const std::string& message);
     void ReadProblem(const std::string& message);

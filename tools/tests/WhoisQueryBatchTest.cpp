@@ -201,6 +201,46 @@ TEST_F(WhoisQueryBatch, AnInterruptEndsTheRunAtOnceWithWholeAnswersOnly) {
     }
 }
 
+TEST_F(WhoisQueryBatch, AnInterruptWithAStoreKeepsWhatFinishedAndLeavesNoLogBeside) {
+    char folder[] = "/tmp/tovrel-batch-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string store = std::string(folder) + "/records.sqlite3";
+    const struct {
+        int signal;
+        int exitCode;
+    } cases[] = {{SIGTERM, 143}, {SIGINT, 130}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        LoopbackFleet fleet(1, 0ms, [](std::size_t s, std::size_t connection, const std::string& q) {
+            LoopbackFleet::Reply reply = Echo(s, connection, q);
+            if (connection == 1) reply.delay = 60s;
+            return reply;
+        });
+        ToolRunOptions options;
+        options.whileRunning = [&](int pid) {
+            fleet.WaitForQueries(2);
+            ::kill(pid, c.signal);
+        };
+        // The store's own thread is there before the signal: it must not be the one to take it.
+        ToolRun run = RunToolWith(WhoisQuery,
+                                  Arguments(fleet, {"--jobs", "1", "--pace", "0", "--remember", "--store", store,
+                                                    Name(0, 1), Name(0, 2), Name(0, 3)}),
+                                  {}, Environment(), options);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, Section(Name(0, 1), EchoText(0, Name(0, 1))));
+        EXPECT_NE(run.err.find("tovrel-whois-query: not done (2 names):\n" + Name(0, 2) + "\n" + Name(0, 3) + "\n"),
+                  std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; interrupted\n"), std::string::npos) << run.err;
+        EXPECT_NE(::access((store + "-wal").c_str(), F_OK), 0) << "a -wal file is left";
+        EXPECT_NE(::access((store + "-shm").c_str(), F_OK), 0) << "a -shm file is left";
+        ToolRun history = RunTool(WhoisQuery, {"--store", store, "--output", "json", "--history", Name(0, 1)}, {},
+                                  Environment());
+        EXPECT_EQ(history.exitCode, 0) << history.err;
+    }
+    std::remove(store.c_str());
+    ::rmdir(folder);
+}
+
 // Ends a run that hangs: a tool that waits for input it will never get is killed after the time
 // given, so that the test fails instead of hanging.
 class Watchdog {
@@ -337,20 +377,34 @@ TEST_F(WhoisQueryBatch, AStandardOutputThatFailsStopsTheRun) {
 }
 
 TEST_F(WhoisQueryBatch, AReaderThatGoesEndsTheRunQuietly) {
-    LoopbackFleet fleet(1, 50ms, Echo);
-    std::vector<std::string> arguments =
-        Arguments(fleet, {"--jobs", "1", "--pace", "0", "--output", "json"});
-    for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
-    ToolRunOptions options;
-    options.onOutputLine = [](const std::string&) {
-        ToolRunOptions::LineReply reply;
-        reply.closeOutput = true;
-        return reply;
-    };
-    ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
-    EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
-    EXPECT_EQ(run.err, "");
-    EXPECT_LE(fleet.TallyOf(0).connections, 3u);
+    char folder[] = "/tmp/tovrel-batch-reader-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string store = std::string(folder) + "/records.sqlite3";
+    // With a store the run closes it before it ends: no -wal or -shm is left beside it.
+    for (const std::vector<std::string>& more : {std::vector<std::string>{},
+                                                 std::vector<std::string>{"--remember", "--store", store}}) {
+        SCOPED_TRACE(more.size());
+        LoopbackFleet fleet(1, 50ms, Echo);
+        std::vector<std::string> arguments =
+            Arguments(fleet, {"--jobs", "1", "--pace", "0", "--output", "json"});
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        for (int k = 1; k <= 6; ++k) arguments.push_back(Name(0, k));
+        ToolRunOptions options;
+        options.onOutputLine = [](const std::string&) {
+            ToolRunOptions::LineReply reply;
+            reply.closeOutput = true;
+            return reply;
+        };
+        ToolRun run = RunToolWith(WhoisQuery, arguments, {}, Environment(), options);
+        EXPECT_EQ(run.exitCode, 128 + SIGPIPE);
+        EXPECT_EQ(run.err, "");
+        // Records kept together wait up to their gather time before they are printed.
+        EXPECT_LE(fleet.TallyOf(0).connections, more.empty() ? 3u : 5u);
+        EXPECT_NE(::access((store + "-wal").c_str(), F_OK), 0) << "a -wal file is left";
+        EXPECT_NE(::access((store + "-shm").c_str(), F_OK), 0) << "a -shm file is left";
+    }
+    std::remove(store.c_str());
+    ::rmdir(folder);
 }
 
 TEST_F(WhoisQueryBatch, TheTimeLimitCountsFromTheFirstQueryNotTheWaitForTheTurn) {

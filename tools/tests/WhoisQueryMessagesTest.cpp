@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "EndlessServer.h"
 #include "FullBacklogListener.h"
+#include "HttpsTestServer.h"
 #include "LoopbackServer.h"
 #include "RefusingPort.h"
 #include "ToolRunner.h"
@@ -78,6 +82,61 @@ TEST(WhoisQueryMessages, EachFailureIsOneLineNamingTheServerAndTheReason) {
                 EXPECT_EQ(record.value("error_kind", ""), c.kind);
             }
         }
+    }
+}
+
+// An RDAP service that fails says so in the same form, the URL asked standing for the server.
+TEST(WhoisQueryMessages, EachRdapFailureIsOneLineNamingTheUrlAndTheReason) {
+    TestFolder folder;
+    RefusingPort refusing;
+    FullBacklogListener backlog;
+    TestCertificate trusted = TestCertificate::Make(folder.Path(), "trusted", "IP:127.0.0.1");
+    TestCertificate untrusted = TestCertificate::Make(folder.Path(), "untrusted", "IP:127.0.0.1");
+    HttpsTestServer server(trusted, {
+        {"/rdap/domain/failing.com", {{500, R"({"errorCode": 500, "title": "Database down"})"}}},
+        {"/rdap/domain/garbled.com", {{200, "<html>maintenance</html>"}}},
+    });
+    HttpsTestServer stranger(untrusted, {});
+    const std::string refused = "https://127.0.0.1:" + std::to_string(refusing.Port()) + "/rdap/";
+    const std::string dropped = "https://127.0.0.1:" + std::to_string(backlog.Port()) + "/rdap/";
+    ASSERT_EQ(mkdir((folder.Path() + "/tovrel-whois").c_str(), 0700), 0);
+    std::ofstream(folder.Path() + "/tovrel-whois/rdap-services.json")
+        << R"({"services": [[["com"], [")" << server.Base() << R"(/rdap/"]], [["net"], [")" << refused
+        << R"("]], [["org"], [")" << dropped << R"("]], [["info"], [")" << stranger.Base() << R"(/rdap/"]]]})";
+    struct Case {
+        const char* name;
+        std::string line;  // after "tovrel-whois-query: "; empty: only its start is known
+        std::string start;
+        std::string kind;
+    };
+    const std::vector<Case> cases = {
+        {"failing.com", server.Base() + "/rdap/domain/failing.com: HTTP 500 Internal Server Error: Database down", "",
+         "http"},
+        {"garbled.com", server.Base() + "/rdap/domain/garbled.com: the answer is not JSON", "", "http"},
+        {"refused.net", refused + "domain/refused.net: connection refused", "", "refused"},
+        {"dropped.org", dropped + "domain/dropped.org: no connection within 0.3 s", "", "timeout"},
+        // The library's words for a certificate say more than a kind would.
+        {"stranger.info", "", stranger.Base() + "/rdap/domain/stranger.info: SSL", "tls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A short wait for the connection only where none is made: a handshake may take longer.
+        const std::string wait = c.kind == "timeout" ? "300" : "10000";
+        ToolRun run = RunTool(WhoisQuery,
+                              {"--rdap", "--connect-timeout", wait, "--cacert", trusted.certificateFile,
+                               "--rdap-bootstrap", server.Base() + "/bootstrap/", "--output", "json", c.name},
+                              {},
+                              {"LC_ALL=C.UTF-8", "XDG_CACHE_HOME=" + folder.Path() + "/cache",
+                               "XDG_CONFIG_HOME=" + folder.Path(), "HOME=" + folder.Path()});
+        EXPECT_EQ(run.exitCode, 1);
+        const nlohmann::json record = nlohmann::json::parse(run.out, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << run.out;
+        const std::string error = record.value("error", "");
+        EXPECT_EQ(record.value("error_kind", ""), c.kind);
+        EXPECT_EQ(run.err, "tovrel-whois-query: " + error + "\n");
+        if (!c.line.empty()) EXPECT_EQ(error, c.line);
+        else EXPECT_TRUE(error.starts_with(c.start)) << error;
+        EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
     }
 }
 

@@ -2,6 +2,7 @@
 // between, the expiry list, a name's history, and stores that are refused or cannot be written.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -231,6 +232,24 @@ TEST_F(StoreRuns, CommandsThatOnlyReadLeaveNothingBesideTheStore) {
     EXPECT_EQ(Run({"--expiring", "30"}).exitCode, 0);
     EXPECT_EQ(Run({"--history", "example.com"}).exitCode, 0);
     EXPECT_EQ(Ask(GtldReply("R", "2027-01-05T04:00:00Z", "NS2.EXAMPLE.NET"), {"--changes"}).exitCode, 0);
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        EXPECT_NE(::access((store_ + beside).c_str(), F_OK), 0) << beside;
+}
+
+TEST_F(StoreRuns, ALookupStoppedWhileTheServerIsSilentLeavesNothingBesideTheStore) {
+    ASSERT_EQ(Ask(GtldReply("R", "2027-01-05T04:00:00Z", "NS2.EXAMPLE.NET"), {"--remember"}).exitCode, 0);
+    LoopbackServer silent({LoopbackServer::StayOpen()});
+    ToolRunOptions options;
+    options.whileRunning = [&](int pid) {
+        silent.WaitForQuery(0);
+        ::kill(pid, SIGTERM);
+    };
+    ToolRun run = RunToolWith(WhoisQuery,
+                              {"--store", store_, "--remember", "--changes", "-h", "127.0.0.1", "-p",
+                               std::to_string(silent.Port()), "--no-referral", "-t", "20000", "example.com"},
+                              {}, {"LC_ALL=C.UTF-8", "HOME=" + folder_.Path(), "XDG_CACHE_HOME=" + folder_.Path()},
+                              options);
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM);
     for (const char* beside : {"-wal", "-shm", "-journal"})
         EXPECT_NE(::access((store_ + beside).c_str(), F_OK), 0) << beside;
 }
