@@ -74,17 +74,24 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             index = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(first, base), _mm_set1_epi16(94)),
                                   _mm_sub_epi16(second, base));
         }
+        // The loop's course follows from the input bytes alone, so that no branch waits for the
+        // gather; an entry that is not three bytes long (rare) is a branch of its own.
+        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 2;
+        if (taken == 0) break;
         index = _mm_and_si128(index, validPairs);
         const __m256i packed = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table),
                                                       _mm256_cvtepu16_epi32(index), 4);
         const unsigned threeBits = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(packed, 24), three)));
-        const std::size_t taken = std::min(static_cast<std::size_t>(std::countr_one(pairBits)) / 2,
-                                           static_cast<std::size_t>(std::countr_one(threeBits)) / 4);
-        if (taken == 0) break;
         const __m256i bytes = _mm256_shuffle_epi8(packed, pack);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
+        const auto wanted = static_cast<unsigned>((std::uint64_t{1} << (4 * taken)) - 1);
+        if ((threeBits & wanted) != wanted) [[unlikely]] {
+            const std::size_t three = static_cast<std::size_t>(std::countr_one(threeBits)) / 4;
+            out += 3 * three;
+            return i + 2 * three;
+        }
         out += 3 * taken;
         if (taken < 8) return i + 2 * taken;
     }
@@ -115,6 +122,9 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
         // Overlong forms below U+0800 are malformed, not characters.
         const unsigned wideBits = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
+        // As above: the course from the input, the table's answer checked on a branch of its own.
+        const std::size_t formed = static_cast<std::size_t>(std::countr_one(formBits & wideBits)) / 4;
+        if (formed == 0) break;
         const __m256i code = _mm256_and_si256(
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
         // Only pairs: a katakana, JIS X 0212 or an unmapped character is left to the plain loop.
@@ -127,13 +137,17 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
             pairs = _mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xFF));
         }
         // The characters before the first that does not fit; a lane after it may be anything.
-        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs)) & formBits & wideBits;
-        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 4;
-        if (taken == 0) break;
+        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-        out += 2 * taken;
-        if (taken < 8) return i + 3 * taken;
+        const auto wanted = static_cast<unsigned>((std::uint64_t{1} << (4 * formed)) - 1);
+        if ((pairBits & wanted) != wanted) [[unlikely]] {
+            const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits & wanted)) / 4;
+            out += 2 * taken;
+            return i + 3 * taken;
+        }
+        out += 2 * formed;
+        if (formed < 8) return i + 3 * formed;
     }
     return i;
 }
