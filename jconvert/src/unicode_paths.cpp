@@ -38,7 +38,8 @@ const FastPaths* active = PathsFor(BestPath());
 
 }  // namespace
 
-const FastPaths PlainPaths = {PlainAscii, PlainAsciiNoEscape, nullptr, nullptr, nullptr, nullptr, nullptr};
+const FastPaths PlainPaths = {PlainAscii, PlainAsciiNoEscape, nullptr, nullptr, nullptr, nullptr,
+                               nullptr,    nullptr,            nullptr, nullptr, nullptr, nullptr};
 
 Path BestPath() noexcept {
     // AVX-512 machines take the AVX2 blocks: the gathers are no faster wider.

@@ -39,17 +39,20 @@ __m128i InRange(__m128i x, unsigned char low, unsigned char high) noexcept {
 
 enum class Pairs { Euc, Jis, ShiftJis };
 
-// Eight pairs (sixteen bytes) a block into 24 bytes of UTF-8.
+// Eight pairs (sixteen bytes) a block into 24 bytes of UTF-8, with the constants made once a
+// call of the loops below.
 template <Pairs code>
-std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+struct PairBlock {
     const std::uint32_t* table = code == Pairs::ShiftJis ? ShiftJisUtf8 : PlaneUtf8;
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i three = _mm256_set1_epi32(3);
     const __m128i evenBytes = _mm_set1_epi16(0x00FF);
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+
+    // The pairs taken from the sixteen bytes at in (0 to 8), their UTF-8 stored at out (28 bytes
+    // written); stopped tells that a pair before the eighth did not fit.
+    std::size_t operator()(const unsigned char* in, unsigned char* out, bool& stopped) const noexcept {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         __m128i valid;
         if (code == Pairs::Euc) {
             valid = InRange(x, 0xA1, 0xFE);
@@ -63,6 +66,11 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
         // Only the pairs before the first that does not fit are taken; the others index nothing.
         const __m128i validPairs = _mm_cmpeq_epi16(valid, _mm_set1_epi8(-1));
         const unsigned pairBits = static_cast<unsigned>(_mm_movemask_epi8(validPairs));
+        // The course follows from the input bytes alone, so that no branch waits for the gather;
+        // an entry that is not three bytes long (rare) is a branch of its own.
+        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 2;
+        stopped = taken < 8;
+        if (taken == 0) return 0;
         const __m128i first = _mm_and_si128(x, evenBytes);
         const __m128i second = _mm_srli_epi16(x, 8);
         __m128i index;
@@ -79,21 +87,102 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
                                                       _mm256_cvtepu16_epi32(index), 4);
         const unsigned threeBits = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(packed, 24), three)));
-        const std::size_t taken = std::min(static_cast<std::size_t>(std::countr_one(pairBits)) / 2,
-                                           static_cast<std::size_t>(std::countr_one(threeBits)) / 4);
-        if (taken == 0) break;
         const __m256i bytes = _mm256_shuffle_epi8(packed, pack);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(bytes, 1));
-        out += 3 * taken;
-        if (taken < 8) return i + 2 * taken;
+        const auto wanted = static_cast<unsigned>((std::uint64_t{1} << (4 * taken)) - 1);
+        if ((threeBits & wanted) != wanted) [[unlikely]] {
+            stopped = true;
+            return static_cast<std::size_t>(std::countr_one(threeBits)) / 4;
+        }
+        return taken;
+    }
+};
+
+template <Pairs code>
+std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    const PairBlock<code> block;
+    std::size_t i = 0;
+    // Whole blocks advance by constants, so that the next block's loads wait for no result.
+    for (; i + 16 <= n; i += 16, out += 24) {
+        bool stopped;
+        const std::size_t taken = block(in + i, out, stopped);
+        if (stopped) {
+            out += 3 * taken;
+            return i + 2 * taken;
+        }
     }
     return i;
 }
 
-// Eight three-byte UTF-8 characters (24 bytes) a block into sixteen bytes of pairs.
+// ASCII runs and pairs in turn, 32 bytes of ASCII or eight pairs a step, while 32 bytes are
+// left; in JIS the escape sequences ESC ( B and ESC $ B too, mode following them. Returns at
+// the first byte that neither takes (the plain loop's step), out advanced.
+template <Pairs code>
+std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
+    const PairBlock<code> block;
+    const __m256i escape = _mm256_set1_epi8(0x1B);
+    constexpr int AsciiMode = 0, Plane1Mode = 2;
+    std::size_t i = 0;
+    unsigned char* o = out;
+    while (n - i >= 32) {
+        if (code == Pairs::Jis && in[i] == 0x1B) {
+            if (in[i + 1] == '(' && in[i + 2] == 'B') {
+                mode = AsciiMode;
+            } else if (in[i + 1] == '$' && in[i + 2] == 'B') {
+                mode = Plane1Mode;
+            } else {
+                break;
+            }
+            i += 3;
+            continue;
+        }
+        if (code != Pairs::Jis || mode == AsciiMode) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
+            if (code == Pairs::Jis) stops |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escape)));
+            if ((stops & 1) == 0) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+                // A whole block by constants (a branch, not a result to wait for).
+                if (stops == 0) {
+                    i += 32;
+                    o += 32;
+                    continue;
+                }
+                const auto run = static_cast<std::size_t>(std::countr_zero(stops));
+                i += run;
+                o += run;
+                continue;
+            }
+            if (code == Pairs::Jis) break;  // an 8-bit byte in JIS
+        } else if (mode != Plane1Mode) {
+            break;
+        }
+        bool stopped;
+        const std::size_t taken = block(in + i, o, stopped);
+        if (!stopped) {
+            i += 16;
+            o += 24;
+            continue;
+        }
+        o += 3 * taken;
+        i += 2 * taken;
+        if (taken == 0) break;
+    }
+    out = o;
+    return i;
+}
+
+template <Pairs code>
+std::size_t MixedToUtf8Stateless(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    int mode = 0;
+    return MixedToUtf8<code>(in, n, out, mode);
+}
+
+// Eight three-byte UTF-8 characters (24 bytes) a block into sixteen bytes of pairs, the
+// constants made once a call of the loops below.
 template <bool euc>
-std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+struct Utf8Block {
     const std::uint16_t* table = euc ? UnicodeToEuc : UnicodeToShiftJis;
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
@@ -101,10 +190,12 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
                                           1, 0, 5, 4, 9, 8, 13, 12, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i form = _mm256_set1_epi32(0x00C0C0F0);
     const __m256i wanted = _mm256_set1_epi32(0x008080E0);
-    std::size_t i = 0;
-    for (; i + 28 <= n; i += 24) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 12));
+
+    // The characters taken from the 28 bytes at in (0 to 8), their pairs stored at out (sixteen
+    // bytes written); stopped tells that one before the eighth did not fit.
+    std::size_t operator()(const unsigned char* in, unsigned char* out, bool& stopped) const noexcept {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
         const __m256i c = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
         const unsigned formBits = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(c, form), wanted)));
@@ -115,6 +206,10 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
         // Overlong forms below U+0800 are malformed, not characters.
         const unsigned wideBits = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
+        // The course from the input, the table's answer checked on a branch of its own.
+        const std::size_t formed = static_cast<std::size_t>(std::countr_one(formBits & wideBits)) / 4;
+        stopped = formed < 8;
+        if (formed == 0) return 0;
         const __m256i code = _mm256_and_si256(
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
         // Only pairs: a katakana, JIS X 0212 or an unmapped character is left to the plain loop.
@@ -126,15 +221,67 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
         } else {
             pairs = _mm256_cmpgt_epi32(code, _mm256_set1_epi32(0xFF));
         }
-        // The characters before the first that does not fit; a lane after it may be anything.
-        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs)) & formBits & wideBits;
-        const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 4;
-        if (taken == 0) break;
+        const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
-        out += 2 * taken;
-        if (taken < 8) return i + 3 * taken;
+        const auto lanes = static_cast<unsigned>((std::uint64_t{1} << (4 * formed)) - 1);
+        if ((pairBits & lanes) != lanes) [[unlikely]] {
+            stopped = true;
+            return static_cast<std::size_t>(std::countr_one(pairBits & lanes)) / 4;
+        }
+        return formed;
     }
+};
+
+template <bool euc>
+std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    const Utf8Block<euc> block;
+    std::size_t i = 0;
+    for (; i + 28 <= n; i += 24, out += 16) {
+        bool stopped;
+        const std::size_t taken = block(in + i, out, stopped);
+        if (stopped) {
+            out += 2 * taken;
+            return i + 3 * taken;
+        }
+    }
+    return i;
+}
+
+// ASCII runs and three-byte characters in turn, 32 bytes of ASCII or eight characters a step,
+// while 32 bytes are left. Returns at the first byte that neither takes, out advanced.
+template <bool euc>
+std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
+    const Utf8Block<euc> block;
+    std::size_t i = 0;
+    unsigned char* o = out;
+    while (n - i >= 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
+        if ((stops & 1) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+            if (stops == 0) {
+                i += 32;
+                o += 32;
+                continue;
+            }
+            const auto run = static_cast<std::size_t>(std::countr_zero(stops));
+            i += run;
+            o += run;
+            continue;
+        }
+        bool stopped;
+        const std::size_t taken = block(in + i, o, stopped);
+        if (!stopped) {
+            i += 24;
+            o += 16;
+            continue;
+        }
+        o += 2 * taken;
+        i += 3 * taken;
+        if (taken == 0) break;
+    }
+    out = o;
     return i;
 }
 
@@ -146,6 +293,11 @@ const FastPaths Avx2Paths = {Ascii<false>,
                              PairsToUtf8<Pairs::Jis>,
                              PairsToUtf8<Pairs::ShiftJis>,
                              Utf8ToPairs<false>,
-                             Utf8ToPairs<true>};
+                             Utf8ToPairs<true>,
+                             MixedToUtf8Stateless<Pairs::Euc>,
+                             MixedToUtf8<Pairs::Jis>,
+                             MixedToUtf8Stateless<Pairs::ShiftJis>,
+                             Utf8MixedToPairs<false>,
+                             Utf8MixedToPairs<true>};
 
 }  // namespace jconvert::unicode

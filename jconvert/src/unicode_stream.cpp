@@ -140,8 +140,16 @@ struct UnicodeStreamConverter::Loop {
         out += run;
     }
 
+    // The mixed block loop of the fast paths, where there is one, up to a byte it leaves.
+    template <class Mixed, class... Mode>
+    void Blocks(Mixed mixed, Mode&... mode) noexcept {
+        if (mixed != nullptr && n - pos >= 32) pos += mixed(in + pos, n - pos, out, mode...);
+    }
+
     void EucToUtf8() noexcept {
         while (pos < n) {
+            Blocks(fast.eucMixed);
+            if (pos == n) return;
             const unsigned char b = in[pos];
             if (b < 0x80) {
                 Ascii8(false);
@@ -187,6 +195,8 @@ struct UnicodeStreamConverter::Loop {
 
     void ShiftJisToUtf8() noexcept {
         while (pos < n) {
+            Blocks(fast.shiftJisMixed);
+            if (pos == n) return;
             const unsigned char b = in[pos];
             if (b < 0x80) {
                 Ascii8(false);
@@ -239,6 +249,8 @@ struct UnicodeStreamConverter::Loop {
 
     void JisToUtf8(int& mode) noexcept {
         while (pos < n) {
+            Blocks(fast.jisMixed, mode);
+            if (pos == n) return;
             const unsigned char b = in[pos];
             const std::size_t left = n - pos;
             if (b == Esc) {
@@ -323,6 +335,9 @@ struct UnicodeStreamConverter::Loop {
         const std::uint16_t* table = euc ? UnicodeToEuc : UnicodeToShiftJis;
         const auto blocks = euc ? fast.utf8ToEuc : fast.utf8ToShiftJis;
         while (pos < n) {
+            // Not at the start of the text, where a byte order mark is dropped.
+            if (offset + pos != 0) Blocks(euc ? fast.utf8ToEucMixed : fast.utf8ToShiftJisMixed);
+            if (pos == n) return;
             const unsigned char b = in[pos];
             if (b < 0x80) {
                 Ascii8(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -398,6 +399,86 @@ TEST(UnicodeFastPaths, MatchThePlainPath) {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const auto& [d, text] = texts[i];
             ASSERT_EQ(Hex(ConvertUnicode(text, d.from, d.to)), Hex(plain[i])) << d.from << "->" << d.to;
+        }
+    }
+    jconvert::unicode::UsePath(jconvert::unicode::BestPath());
+}
+
+// The conversion in pieces, each written into a buffer of exactly the bound promised for it, so
+// that a block stored past the bound is an overrun the address sanitizer sees.
+std::string ConvertIntoExactBuffers(const std::string& text, Direction d, const std::vector<std::size_t>& cuts) {
+    UnicodeStreamConverter converter(d.from, d.to);
+    std::string out;
+    for (const std::string_view piece : PiecesAt(text, cuts)) {
+        const std::size_t bound = converter.PutBound(piece.size());
+        const auto buffer = std::make_unique<char[]>(bound);
+        const std::size_t written = converter.Put(piece.data(), piece.size(), buffer.get());
+        EXPECT_LE(written, bound);
+        out.append(buffer.get(), written);
+    }
+    converter.Finish(out);
+    return out;
+}
+
+// The mixed block loops (ASCII runs, blocks of pairs and, in JIS, the escape sequences in turn)
+// against the plain loop: texts of short runs of each kind, and the steps they leave to the plain
+// loop (katakana, JIS X 0212, other escape sequences, line ends inside double-byte JIS, four-byte
+// and two-byte UTF-8, the byte order mark), at every offset of the 32 bytes a block needs.
+TEST(UnicodeFastPaths, MixedBlocksMatchThePlainPathInExactBuffers) {
+    using jconvert::unicode::Path;
+    struct Mixed {
+        TTextCode from, to;
+        std::vector<std::string> parts;  // drawn from at random
+    };
+    const std::string kanji = "\xB4\xC1\xBB\xFA", kana = "\xA4\xAB\xA4\xCA";  // EUC-JP
+    const std::vector<std::string> ascii = {"a", "Domain Name:   ", "\r\n", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
+    std::vector<std::string> euc = ascii, sjis = ascii, jis = ascii, utf8 = ascii;
+    for (const std::string& e : {kanji, kana, kanji + kana + kanji + kana + kanji, std::string("\xA1\xA1")}) {
+        euc.push_back(e);
+        sjis.push_back(ConvertUnicode(ToUtf8(e, tcEuc), tcUtf8, tcShiftJis));
+        jis.push_back(ConvertUnicode(ToUtf8(e, tcEuc), tcUtf8, tcJis));
+        utf8.push_back(ToUtf8(e, tcEuc));
+    }
+    for (const char* e : {"\x8E\xB1", "\x8F\xB0\xA1", "\xA9\xA1", "\xFF", "\xA4"}) euc.push_back(e);
+    for (const char* s : {"\xB1", "\x87\x40", "\xF0\x40", "\x81", "\xA0"}) sjis.push_back(s);
+    for (const char* j : {"\x1b$B\x30\x21\r\n\x30\x21", "\x1b$@\x30\x21", "\x1b(J~", "\x1b(I\x31",
+                          "\x1b$(D\x30\x21", "\x1b$B", "\x1b(B", "\x1b", "\x1b$B\x30", "\x80"})
+        jis.push_back(j);
+    for (const char* u : {"\xEF\xBB\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBD\xB1", "\xE3\x81", "\xED\xA0\x80",
+                          "\xE0\x80\x80", "\xEE\x80\x80"})
+        utf8.push_back(u);
+    const Mixed cases[] = {{tcEuc, tcUtf8, euc},        {tcShiftJis, tcUtf8, sjis}, {tcJis, tcUtf8, jis},
+                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8}};
+    std::mt19937 random(3314);
+    std::vector<std::pair<Direction, std::string>> texts;
+    for (const Mixed& m : cases) {
+        for (int round = 0; round < 40; ++round) {
+            // Mostly the fitting parts, with fewer of the others as the rounds go on.
+            std::string text = round % 5 == 0 && m.from == tcUtf8 ? "\xEF\xBB\xBF" : "";
+            const std::size_t fitting = ascii.size() + 4;
+            while (text.size() < 400) {
+                const bool other = std::uniform_int_distribution<int>(0, 39)(random) < 40 / (round + 1) + 1;
+                const std::size_t pick = other ? std::uniform_int_distribution<std::size_t>(0, m.parts.size() - 1)(random)
+                                               : std::uniform_int_distribution<std::size_t>(0, fitting - 1)(random);
+                text += m.parts[pick];
+            }
+            texts.push_back({{m.from, m.to}, text});
+        }
+    }
+    ASSERT_TRUE(jconvert::unicode::UsePath(Path::Plain));
+    std::vector<std::string> plain;
+    for (const auto& [d, text] : texts) plain.push_back(ConvertUnicode(text, d.from, d.to));
+    for (const Path path : {Path::Sse2, Path::Avx2}) {
+        if (!jconvert::unicode::UsePath(path)) continue;
+        SCOPED_TRACE(static_cast<int>(path));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& [d, text] = texts[i];
+            SCOPED_TRACE(std::to_string(d.from) + "->" + std::to_string(d.to) + " " + Hex(text));
+            ASSERT_EQ(Hex(ConvertIntoExactBuffers(text, d, {})), Hex(plain[i]));
+            // Every start within a block's reach, and pieces ending anywhere.
+            for (std::size_t start = 1; start <= 32; ++start)
+                ASSERT_EQ(Hex(ConvertIntoExactBuffers(text, d, {start})), Hex(plain[i])) << start;
+            ASSERT_EQ(Hex(ConvertIntoExactBuffers(text, d, RandomCuts(text.size(), random))), Hex(plain[i]));
         }
     }
     jconvert::unicode::UsePath(jconvert::unicode::BestPath());
