@@ -74,6 +74,9 @@ enum Flag : unsigned {
     Last = 128,      // a later line replaces the value: the most specific of several blocks
     Prefix = 256,    // the label is a phrase the value follows without a colon ("Record created on")
     First = 512,     // a banner that must be the reply's first line; it outweighs the server table
+    LastWord = 1024,  // the value is the last of several words: "EXAMPLE.TK is Active"
+    English = 2048,   // an ASCII value outweighs an earlier one in another script (the English twin)
+    YesState = 4096,  // a yes/no value; yes gives the state the label names ("hold: YES")
 };
 
 enum class Layout {

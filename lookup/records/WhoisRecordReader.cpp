@@ -300,7 +300,8 @@ private:
     // One string field: the first line gives it, or with Last the latest.
     void SetText(std::string& field, const std::string& path, std::string_view value,
                  std::string_view raw, unsigned flags) {
-        if (!field.empty() && !(flags & Flag::Last)) return;
+        const bool englishTwin = (flags & Flag::English) && !IsAscii(field) && IsAscii(value);
+        if (!field.empty() && !(flags & Flag::Last) && !englishTwin) return;
         field = std::string(value);
         Evidence(path, raw);
     }
@@ -479,6 +480,19 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         std::size_t end = 0;
         while (end < value.size() && !IsBlank(value[end])) ++end;
         value = value.substr(0, end);
+    }
+    if (row.flags & Flag::LastWord) {
+        // "EXAMPLE.TK is Active": a lone word is the name alone, no state.
+        std::size_t start = value.size();
+        while (start > 0 && !IsBlank(value[start - 1])) --start;
+        if (start == 0) return;
+        value = value.substr(start);
+    }
+    if (row.flags & Flag::YesState) {
+        // "hold: YES" is the state the label names; "hold: NO" none.
+        static constexpr std::string_view kYes[] = {"yes", "y", "true", "1", "on"};
+        if (std::none_of(std::begin(kYes), std::end(kYes), [&](std::string_view y) { return EqualNoCase(value, y); })) return;
+        value = row.label;
     }
     if (row.field == Field::DomainStatus) {
         // Status words in the record's one form, however many the line holds.
@@ -736,6 +750,36 @@ struct LoweredReply {
     }
 };
 
+// A reply in "[label]  value" lines with no banner (a relay, a saved reply without its header):
+// the bracket format that knows most of its labels, if it knows a few.
+const FormatIndex* FormatFromBracketLabels(const LoweredReply& lowered) {
+    constexpr std::size_t kEnough = 3;
+    std::vector<std::string_view> labels;
+    for (std::size_t i = 0; i < lowered.starts.size(); ++i) {
+        std::string_view line = lowered.Line(i);
+        if (line.size() > 3 && line[0] >= 'a' && line[0] <= 'z' && line[1] == '.' && line[2] == ' ') line.remove_prefix(3);
+        if (line.size() < 3 || line[0] != '[' || line[1] == ' ') continue;
+        const std::size_t close = line.find(']');
+        if (close == std::string_view::npos || close < 2) continue;
+        labels.push_back(line.substr(1, close - 1));
+    }
+    if (labels.size() < kEnough) return nullptr;
+    const FormatIndex* best = nullptr;
+    std::size_t bestHits = 0;
+    for (const auto& format : TheIndex().formats) {
+        if (format.format->layout != Layout::Bracket) continue;
+        std::size_t hits = 0;
+        for (std::string_view label : labels) {
+            if (format.labels.count(std::string(label))) ++hits;
+        }
+        if (hits > bestHits) {
+            best = &format;
+            bestHits = hits;
+        }
+    }
+    return bestHits >= kEnough ? best : nullptr;
+}
+
 // The format a reply's own banner or footer names, when the server does not settle it: a
 // banner that must stand first (IANA's) settles it whatever the server.
 const FormatIndex* FormatFromContent(const LoweredReply& lowered, bool serverKnown) {
@@ -755,7 +799,7 @@ const FormatIndex* FormatFromContent(const LoweredReply& lowered, bool serverKno
             if (lowered.Find(anywhere, [](std::size_t) { return true; })) return &format;
         }
     }
-    return nullptr;
+    return FormatFromBracketLabels(lowered);
 }
 
 // The server entry a format chosen by content takes its date order and zone from.

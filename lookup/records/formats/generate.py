@@ -17,7 +17,8 @@ import sys
 
 FLAGS = {"multi": "Multi", "block": "Block", "list": "List", "paren": "Paren",
          "firstword": "FirstWord", "line": "WholeLine", "anywhere": "Anywhere", "last": "Last",
-         "prefix": "Prefix", "first": "First"}
+         "prefix": "Prefix", "first": "First",
+         "lastword": "LastWord", "english": "English", "yes": "YesState"}
 LAYOUTS = {"colon": "Colon", "bracket": "Bracket"}
 ORDERS = {"ymd": "YearMonthDay", "dmy": "DayMonthYear", "mdy": "MonthDayYear"}
 VERDICT_FIELDS = {"VerdictAvailable", "VerdictReserved", "VerdictThrottled",
