@@ -450,7 +450,9 @@ void Reader::SetRegistrar(std::string_view value, std::string_view raw, unsigned
     }
     if (name.empty()) return;
     RegistrarFacts& registrar = Registrar();
-    if (!registrar.name.empty() && !(flags & Flag::Last)) return;
+    // "Registrar: EXR-123" then "Registrar Name: Example Registrar Ltd": the name outweighs the handle.
+    const bool handleOnly = registrar.name.find(' ') == std::string::npos && name.find(' ') != std::string_view::npos;
+    if (!registrar.name.empty() && !(flags & Flag::Last) && !handleOnly) return;
     registrar.name = std::string(name);
     Evidence("registrar.name", raw);
     if (!url.empty() && registrar.url.empty()) SetText(registrar.url, "registrar.url", url, raw, 0);
@@ -878,7 +880,8 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
 
     // What each line was read as, for the verdict texts: a phrase inside a field's value is
     // the registrant's or the registrar's words, not the registry's verdict.
-    enum class LineUse : unsigned char { Text, Status, Field };
+    // Labelled: a "label: value" line no format reads; a text found anywhere in it is its value's.
+    enum class LineUse : unsigned char { Text, Status, Field, Labelled };
     std::vector<LineUse> use(lines.size(), LineUse::Text);
     auto mark = [&](std::size_t line, const std::vector<const FormatRow*>& rows) {
         for (const auto* row : rows) {
@@ -904,6 +907,8 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     std::vector<HeldObject> held;
 
     const std::vector<const FormatRow*>* previous = nullptr;
+    bool previousEmpty = false;              // the previous labelled line had no value
+    const char* headingRead = nullptr;       // the heading whose first value line was read
     std::optional<ObjectRole> object;
     std::size_t objectParagraph = SIZE_MAX;
     const auto labelled = LabelledLines(lines, format->format->layout, knowledge);
@@ -916,11 +921,23 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
             if (domainParagraph && line.paragraph > *domainParagraph && line.section.empty() && !line.label.empty()) {
                 object = ObjectOf(line, *format, fallback);
                 if (object && object->role == "contact") held.emplace_back();
+            } else if (!domainParagraph && kind == ObjectKind::Domain && line.section.empty() && !line.label.empty()) {
+                // A contact object before the domain's own: its dates and states are not the domain's.
+                object = ObjectOf(line, *format, fallback);
+                if (object && object->role != "contact") object.reset();
+                if (object) held.emplace_back();
             }
         }
         if (line.continuation) {
             const bool multi = previous && std::all_of(previous->begin(), previous->end(),
                                                        [](const FormatRow* r) { return r->flags & Flag::Multi; });
+            // "Creation date:" with its value on the line below.
+            if (previous && previousEmpty && !multi) {
+                for (const auto* row : *previous) reader.Apply(*row, line.value, line.raw);
+                mark(line.line, *previous);
+                previousEmpty = false;
+                continue;
+            }
             if (multi) {
                 for (const auto* row : *previous) reader.Apply(*row, line.value, line.raw);
                 mark(line.line, *previous);
@@ -932,10 +949,18 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
                 if (auto rows = rowsFor(KeyOf(line.section, {}), true)) {
                     for (const auto* row : *rows) reader.Apply(*row, line.value, line.raw);
                     mark(line.line, *rows);
+                } else if (line.section.data() != headingRead) {
+                    // A heading that is a known label ("Expiry date:") and its one value below.
+                    if (auto labelRows = rowsFor(KeyOf({}, line.section), false)) {
+                        for (const auto* row : *labelRows) reader.Apply(*row, line.value, line.raw);
+                        mark(line.line, *labelRows);
+                    }
                 }
+                headingRead = line.section.data();
             }
             continue;
         }
+        previousEmpty = line.value.empty();
         const std::vector<const FormatRow*>* rows = nullptr;
         if (!line.section.empty()) rows = rowsFor(KeyOf(line.section, line.label), false);
         if (object) {
@@ -959,6 +984,7 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         }
         previous = rows;
         if (!rows) {
+            if (!line.value.empty() && use[line.line] == LineUse::Text) use[line.line] = LineUse::Labelled;
             if (known && !line.value.empty()) reader.Note("unrecognised line: " + std::string(Trimmed(line.raw)));
             continue;
         }
@@ -1029,7 +1055,11 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
                                                                            : availableLine;
         if (!slot.empty()) return;
         if (verdict.field == Field::VerdictThrottled && !recordLine.empty()) return;  // a record stands
-        if (auto line = lowered.Find(verdict, verdictLine)) slot = Trimmed(lines[*line]);
+        const bool anywhere = verdict.flags & Flag::Anywhere;
+        auto passes = [&](std::size_t line) {
+            return verdictLine(line) && !(anywhere && use[line] == LineUse::Labelled);
+        };
+        if (auto line = lowered.Find(verdict, passes)) slot = Trimmed(lines[*line]);
     };
     for (const auto& verdict : format->verdicts) tryVerdict(verdict);
     for (std::size_t i = 0; i < fallback.verdicts.size(); ++i) {
@@ -1053,6 +1083,18 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         for (std::size_t line = 0; line < lines.size(); ++line) {
             if (use[line] != LineUse::Status) continue;
             if (auto phrase = MatchVerdictPhrase(lines[line], asked)) take(phrase->kind, line);
+        }
+    }
+    // A state that says reserved decides beside a full record; one that says not registered
+    // ("Status: free") only where the reply holds no registration's details.
+    if (record.domain) {
+        for (std::size_t i = 0; i < record.domain->status.size(); ++i) {
+            const StatusMeaning meaning = MeaningOfStatus(record.domain->status[i]);
+            std::string_view& slot = meaning == StatusMeaning::Reserved ? reservedLine : availableLine;
+            if ((meaning != StatusMeaning::Reserved && meaning != StatusMeaning::Available) || !slot.empty()) continue;
+            if (meaning == StatusMeaning::Available && HoldsRegistration(record)) continue;
+            auto it = record.evidence.find("domain.status." + std::to_string(i));
+            if (it != record.evidence.end()) slot = Trimmed(it->second.line);
         }
     }
     if (!throttledLine.empty() && recordLine.empty()) {
