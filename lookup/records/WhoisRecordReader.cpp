@@ -473,6 +473,14 @@ Contact& Reader::ContactFor(std::string_view role, std::size_t& index) {
 
 void Reader::Apply(const FormatRow& row, std::string_view value, std::string_view raw) {
     if (!Wants(row.field) || row.field == Field::Ignore) return;
+    // "ns1.example.net, ns2.example.net": each part as a value of its own (states split their own way).
+    if ((row.flags & Flag::List) && row.field != Field::DomainStatus) {
+        const unsigned one = row.flags & ~unsigned(Flag::List);
+        for (std::string_view part : StatusParts(value)) {
+            Apply(FormatRow{row.field, row.role, row.label, one, row.sourceLine}, part, raw);
+        }
+        return;
+    }
     if (row.flags & Flag::Paren) {
         std::size_t open = value.rfind('('), close = value.rfind(')');
         if (open == std::string_view::npos || close == std::string_view::npos || close < open) return;
@@ -501,13 +509,6 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         const unsigned one = row.flags & ~unsigned(Flag::List);
         for (StatusWord& status : SplitStatuses(value, Order())) {
             if (!status.word.empty()) AddToList(Domain().status, "domain.status", std::move(status.word), raw, one);
-        }
-        return;
-    }
-    if (row.flags & Flag::List) {
-        const unsigned one = row.flags & ~unsigned(Flag::List);
-        for (std::string_view part : StatusParts(value)) {
-            Apply(FormatRow{row.field, row.role, row.label, one, row.sourceLine}, part, raw);
         }
         return;
     }
