@@ -77,6 +77,8 @@ enum Flag : unsigned {
     LastWord = 1024,  // the value is the last of several words: "EXAMPLE.TK is Active"
     English = 2048,   // an ASCII value outweighs an earlier one in another script (the English twin)
     YesState = 4096,  // a yes/no value; yes gives the state the label names ("hold: YES")
+    Within = 8192,    // a word within a label no row reads: "expir" in "Domain Expiration Date";
+                      // an ignore row's word ("registrant") keeps the label from every such row
 };
 
 enum class Layout {

@@ -95,6 +95,8 @@ struct FormatIndex {
     std::vector<bool> ownsFallbackVerdict;  // the generic reader's texts this format has already
     std::vector<VerdictText> verdicts;  // the format's own texts
     std::vector<VerdictText> banners;   // texts that name the format
+    // Words within labels no row reads, and words that keep a label from them (Flag::Within).
+    std::vector<std::pair<std::string, const FormatRow*>> within, withinStops;
 };
 
 bool IsVerdictRow(Field f) {
@@ -112,14 +114,16 @@ std::string_view WithoutCommentMarks(std::string_view s) {
 
 std::string VerdictKey(std::string_view text) { return Collapsed(LowerAscii(WithoutCommentMarks(text))); }
 
-void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, bool>>* seen) {
-    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, (row.flags & Flag::Block) != 0).second) return;
+void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, unsigned>>* seen) {
+    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, row.flags & (Flag::Block | Flag::Within)).second) return;
     if (IsVerdictRow(row.field)) {
         index.verdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::LayoutBanner) {
         index.banners.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::ObjectStart) {
         index.objects[LowerAscii(row.label)].push_back(&row);
+    } else if (row.flags & Flag::Within) {
+        (row.field == Field::Ignore ? index.withinStops : index.within).push_back({LowerAscii(row.label), &row});
     } else if (row.field != Field::Redacted && row.field != Field::DnssecSigned && row.field != Field::DnssecUnsigned) {
         auto& map = (row.flags & Flag::Block) ? index.blocks : index.labels;
         map[LowerAscii(row.label)].push_back(&row);
@@ -141,7 +145,7 @@ struct Index {
             // The phrases registries share, tried on every reply.
             if (IsVerdictRow(row.field)) commonVerdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
         }
-        std::set<std::tuple<std::string, int, std::string_view, bool>> seen;
+        std::set<std::tuple<std::string, int, std::string_view, unsigned>> seen;
         for (const auto& format : Formats()) {
             FormatIndex index;
             index.format = &format;
@@ -660,6 +664,32 @@ const std::vector<const FormatRow*>* Lookup(const RowMap& map, const std::string
     return it == map.end() ? nullptr : &it->second;
 }
 
+// The row a word within an unknown label names ("Domain Expiration Date"), unless a stop word
+// says the label is another object's ("Registrant Creation Date").
+const std::vector<const FormatRow*>* RowsWithin(const FormatIndex& index, std::string_view label) {
+    if (index.within.empty()) return nullptr;
+    thread_local std::vector<const FormatRow*> found(1);
+    const std::string lower = LowerAscii(label);
+    for (const auto& [word, row] : index.withinStops) {
+        if (lower.find(word) != std::string::npos) return nullptr;
+    }
+    for (const auto& [word, row] : index.within) {
+        if (lower.find(word) != std::string::npos) {
+            found[0] = row;
+            return &found;
+        }
+    }
+    return nullptr;
+}
+
+// A heading that names a contact or the registrar: a stop word of Flag::Within, or "registrar".
+bool SectionOfAnotherObject(const FormatIndex& index, std::string_view section) {
+    const std::string lower = LowerAscii(section);
+    if (lower.find("registrar") != std::string::npos) return true;
+    return std::any_of(index.withinStops.begin(), index.withinStops.end(),
+                       [&](const auto& stop) { return lower.find(stop.first) != std::string::npos; });
+}
+
 // The reply's first line of words, for a verdict_line when nothing else decided.
 std::string_view FirstWords(const std::vector<std::string_view>& lines) {
     for (auto line : lines) {
@@ -982,8 +1012,18 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
             }
         } else if (!rows) {
             rows = rowsFor(KeyOf({}, line.label), false);
+            // Under a heading that names a contact or the registrar ("Registrar" / "  DNSSEC: yes"),
+            // a generic label gives no domain field.
+            if (rows && !line.section.empty() && !Lookup(format->labels, KeyOf({}, line.label)) &&
+                SectionOfAnotherObject(fallback, line.section) &&
+                std::any_of(rows->begin(), rows->end(), [](const FormatRow* r) { return IsDomainField(r->field); })) {
+                rows = nullptr;
+                previous = nullptr;
+                continue;
+            }
         }
         previous = rows;
+        if (!rows && !object && !line.value.empty()) rows = RowsWithin(fallback, line.label);
         if (!rows) {
             if (!line.value.empty() && use[line.line] == LineUse::Text) use[line.line] = LineUse::Labelled;
             if (known && !line.value.empty()) reader.Note("unrecognised line: " + std::string(Trimmed(line.raw)));
