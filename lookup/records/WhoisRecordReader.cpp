@@ -890,6 +890,7 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         entry = EntryOfFormat(format->format->name);
     }
     const FormatIndex& fallback = index.fallback;
+    const FormatIndex* const generic = &index.Named("generic");
     const bool known = entry != nullptr && format->format->name != "generic";
     const std::string asked = NameOnly(nameAsked);
     Reader reader(record, server, entry, asked);
@@ -1012,9 +1013,11 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
             }
         } else if (!rows) {
             rows = rowsFor(KeyOf({}, line.label), false);
-            // Under a heading that names a contact or the registrar ("Registrar" / "  DNSSEC: yes"),
-            // a generic label gives no domain field.
-            if (rows && !line.section.empty() && !Lookup(format->labels, KeyOf({}, line.label)) &&
+            // Indented under a heading that names a contact or the registrar ("Registrar" /
+            // "  DNSSEC: yes"), a generic label gives no domain field.
+            const bool indented = !line.raw.empty() && (line.raw[0] == ' ' || line.raw[0] == '\t');
+            if (rows && indented && !line.section.empty() &&
+                (format == generic || !Lookup(format->labels, KeyOf({}, line.label))) &&
                 SectionOfAnotherObject(fallback, line.section) &&
                 std::any_of(rows->begin(), rows->end(), [](const FormatRow* r) { return IsDomainField(r->field); })) {
                 rows = nullptr;

@@ -248,6 +248,12 @@ const std::vector<ShapeCase>& ShapeCases() {
         {"name servers on one line, comma-separated", "whois.unlisted.example", "example.example",
          "Domain Name: example.example\nName Servers: ns1.example.net, NS2.EXAMPLE.NET.\n", Verdict::Registered,
          {{"domain.name_servers.0", "ns1.example.net"}, {"domain.name_servers.1", "ns2.example.net"}}},
+        {"words within labels no row reads; a registrant's date is not the domain's", "whois.unlisted.example",
+         "example.example",
+         "Domain Name: example.example\nRegistrant Creation Date: 1999-01-01\nDomain Create Date: 2012-05-14\n"
+         "Domain Expiration Date: 2027-05-14\nRegistered through: Example Registrar Ltd\n",
+         Verdict::Registered,
+         {{"domain.created", "2012-05-14"}, {"domain.expires", "2027-05-14"}, {"registrar.name", "Example Registrar Ltd"}}},
         {"the registrar's name outweighs its handle", "whois.unlisted.example", "example.example",
          "Domain: example.example\nRegistrar: EXR-123\nRegistrar Name: Example Registrar Ltd\nCreated: 2012-05-14\n",
          Verdict::Registered, {{"registrar.name", "Example Registrar Ltd"}}},
@@ -319,6 +325,17 @@ const VerdictCase kTrustedVerdicts[] = {
      "Requests of this client are not permitted. Please use the web page.\n", Verdict::Throttled,
      "Requests of this client are not permitted. Please use the web page."},
 };
+
+// Under a heading that names the registrar or a contact, generic labels give no domain field.
+TEST(WhoisRecordReader, AHeadingOfAnotherObjectKeepsItsLinesFromTheDomain) {
+    const char* reply = "Domain: example.example\nCreated: 2012-05-14\n\nRegistrar\n  Name: Example Registrar Ltd\n"
+                        "  DNSSEC: yes\n  Created: 2001-01-01\n";
+    const Record record = RecordFromWhoisReply(reply, "whois.unlisted.example", "example.example", ObjectKind::Domain);
+    ASSERT_TRUE(record.domain);
+    EXPECT_EQ(record.domain->created, "2012-05-14");
+    EXPECT_FALSE(record.domain->dnssec.has_value());
+    ExpectEvidenceFromReply(record, reply, "registrar heading");
+}
 
 TEST(WhoisRecordReader, DecidesVerdictsOnlyWhereTheRegistryWritesThem) {
     for (const auto& c : kTrustedVerdicts) {
