@@ -1081,7 +1081,9 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     }
     // A domain's name alone is an echo of the question: a registration has a date, a name
     // server, a registrar or a state.
-    const bool domainRecord = record.domain && !recordLine.empty() && recordLine == record.evidence["domain.name"].line;
+    const auto nameEvidence = record.evidence.find("domain.name");
+    const bool domainRecord = record.domain && !recordLine.empty() && nameEvidence != record.evidence.end() &&
+                              recordLine == nameEvidence->second.line;
     const bool statusSaysRegistered =
         record.domain && std::any_of(record.domain->status.begin(), record.domain->status.end(), [](const std::string& s) {
             return MeaningOfStatus(s) == StatusMeaning::Registered;
