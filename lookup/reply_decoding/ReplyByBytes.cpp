@@ -6,13 +6,11 @@
 #include "ExpectedCharsets.h"
 #include "ReplyCharsetChoice.h"
 #include "Readings.h"
-#include "StrippedJisEscapes.h"
 #include "jconvert.h"
 
 DisplayReply DecodeReplyByBytes(std::string reply, std::string_view host,
                                 std::optional<std::string_view> charset) {
     if (charset) return DecodeReplyForDisplay(std::move(reply), host, charset);
-    RestoreStrippedJisEscapes(reply);
     const ReplyCharsetChoice choice = ChooseReplyCharset(reply, ExpectedReplyCharset(reply, host));
     using Code = ReplyCharsetChoice::Code;
     switch (choice.code) {

@@ -59,22 +59,6 @@ TEST(ReplyByBytes, JapaneseCodesAreReadAsThemselvesFromAnyServer) {
     ExpectShown(cases);
 }
 
-// JIS that lost its ESC bytes but kept "$B" and "(B" is JIS again; text that lost the designations
-// too, and ASCII that merely holds "$B", stay as they are.
-TEST(ReplyByBytes, JisWithoutItsEscBytesIsJisAgain) {
-    std::string stripped = NameJis;
-    std::erase(stripped, '\x1b');
-    std::vector<Case> cases;
-    for (const char* host : {"whois.jprs.jp", "whois.nic.ad.jp", "127.0.0.1"}) {
-        cases.push_back({"JIS without ESC", host, stripped, NameUtf8});
-    }
-    cases.push_back({"JIS without its designations", "whois.nic.ad.jp", "[%M%C%H%o!<%/>pJs]\n",
-                     "[%M%C%H%o!<%/>pJs]\n"});
-    cases.push_back({"one pair is too few", "127.0.0.1", "Price: $B10(B\n", "Price: $B10(B\n"});
-    cases.push_back({"no close", "127.0.0.1", "Note: $BUILD the (tree)\n", "Note: $BUILD the (tree)\n"});
-    ExpectShown(cases);
-}
-
 TEST(ReplyByBytes, ServersInDoubtAreReadAsTheyAnswerThisProgram) {
     ExpectShown({
         // .dk and RIPE send Latin-1 to a query without their UTF-8 option.
