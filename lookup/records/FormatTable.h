@@ -74,6 +74,11 @@ enum Flag : unsigned {
     Last = 128,      // a later line replaces the value: the most specific of several blocks
     Prefix = 256,    // the label is a phrase the value follows without a colon ("Record created on")
     First = 512,     // a banner that must be the reply's first line; it outweighs the server table
+    LastWord = 1024,  // the value is the last of several words: "EXAMPLE.TK is Active"
+    English = 2048,   // an ASCII value outweighs an earlier one in another script (the English twin)
+    YesState = 4096,  // a yes/no value; yes gives the state the label names ("hold: YES")
+    Within = 8192,    // a word within a label no row reads: "expir" in "Domain Expiration Date";
+                      // an ignore row's word ("registrant") keeps the label from every such row
 };
 
 enum class Layout {

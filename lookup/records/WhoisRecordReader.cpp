@@ -95,6 +95,8 @@ struct FormatIndex {
     std::vector<bool> ownsFallbackVerdict;  // the generic reader's texts this format has already
     std::vector<VerdictText> verdicts;  // the format's own texts
     std::vector<VerdictText> banners;   // texts that name the format
+    // Words within labels no row reads, and words that keep a label from them (Flag::Within).
+    std::vector<std::pair<std::string, const FormatRow*>> within, withinStops;
 };
 
 bool IsVerdictRow(Field f) {
@@ -112,14 +114,16 @@ std::string_view WithoutCommentMarks(std::string_view s) {
 
 std::string VerdictKey(std::string_view text) { return Collapsed(LowerAscii(WithoutCommentMarks(text))); }
 
-void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, bool>>* seen) {
-    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, (row.flags & Flag::Block) != 0).second) return;
+void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, unsigned>>* seen) {
+    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, row.flags & (Flag::Block | Flag::Within)).second) return;
     if (IsVerdictRow(row.field)) {
         index.verdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::LayoutBanner) {
         index.banners.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::ObjectStart) {
         index.objects[LowerAscii(row.label)].push_back(&row);
+    } else if (row.flags & Flag::Within) {
+        (row.field == Field::Ignore ? index.withinStops : index.within).push_back({LowerAscii(row.label), &row});
     } else if (row.field != Field::Redacted && row.field != Field::DnssecSigned && row.field != Field::DnssecUnsigned) {
         auto& map = (row.flags & Flag::Block) ? index.blocks : index.labels;
         map[LowerAscii(row.label)].push_back(&row);
@@ -141,7 +145,7 @@ struct Index {
             // The phrases registries share, tried on every reply.
             if (IsVerdictRow(row.field)) commonVerdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
         }
-        std::set<std::tuple<std::string, int, std::string_view, bool>> seen;
+        std::set<std::tuple<std::string, int, std::string_view, unsigned>> seen;
         for (const auto& format : Formats()) {
             FormatIndex index;
             index.format = &format;
@@ -300,7 +304,8 @@ private:
     // One string field: the first line gives it, or with Last the latest.
     void SetText(std::string& field, const std::string& path, std::string_view value,
                  std::string_view raw, unsigned flags) {
-        if (!field.empty() && !(flags & Flag::Last)) return;
+        const bool englishTwin = (flags & Flag::English) && !IsAscii(field) && IsAscii(value);
+        if (!field.empty() && !(flags & Flag::Last) && !englishTwin) return;
         field = std::string(value);
         Evidence(path, raw);
     }
@@ -449,7 +454,9 @@ void Reader::SetRegistrar(std::string_view value, std::string_view raw, unsigned
     }
     if (name.empty()) return;
     RegistrarFacts& registrar = Registrar();
-    if (!registrar.name.empty() && !(flags & Flag::Last)) return;
+    // "Registrar: EXR-123" then "Registrar Name: Example Registrar Ltd": the name outweighs the handle.
+    const bool handleOnly = registrar.name.find(' ') == std::string::npos && name.find(' ') != std::string_view::npos;
+    if (!registrar.name.empty() && !(flags & Flag::Last) && !handleOnly) return;
     registrar.name = std::string(name);
     Evidence("registrar.name", raw);
     if (!url.empty() && registrar.url.empty()) SetText(registrar.url, "registrar.url", url, raw, 0);
@@ -470,6 +477,14 @@ Contact& Reader::ContactFor(std::string_view role, std::size_t& index) {
 
 void Reader::Apply(const FormatRow& row, std::string_view value, std::string_view raw) {
     if (!Wants(row.field) || row.field == Field::Ignore) return;
+    // "ns1.example.net, ns2.example.net": each part as a value of its own (states split their own way).
+    if ((row.flags & Flag::List) && row.field != Field::DomainStatus) {
+        const unsigned one = row.flags & ~unsigned(Flag::List);
+        for (std::string_view part : StatusParts(value)) {
+            Apply(FormatRow{row.field, row.role, row.label, one, row.sourceLine}, part, raw);
+        }
+        return;
+    }
     if (row.flags & Flag::Paren) {
         std::size_t open = value.rfind('('), close = value.rfind(')');
         if (open == std::string_view::npos || close == std::string_view::npos || close < open) return;
@@ -480,18 +495,24 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         while (end < value.size() && !IsBlank(value[end])) ++end;
         value = value.substr(0, end);
     }
+    if (row.flags & Flag::LastWord) {
+        // "EXAMPLE.TK is Active": a lone word is the name alone, no state.
+        std::size_t start = value.size();
+        while (start > 0 && !IsBlank(value[start - 1])) --start;
+        if (start == 0) return;
+        value = value.substr(start);
+    }
+    if (row.flags & Flag::YesState) {
+        // "hold: YES" is the state the label names; "hold: NO" none.
+        static constexpr std::string_view kYes[] = {"yes", "y", "true", "1", "on"};
+        if (std::none_of(std::begin(kYes), std::end(kYes), [&](std::string_view y) { return EqualNoCase(value, y); })) return;
+        value = row.label;
+    }
     if (row.field == Field::DomainStatus) {
         // Status words in the record's one form, however many the line holds.
         const unsigned one = row.flags & ~unsigned(Flag::List);
         for (StatusWord& status : SplitStatuses(value, Order())) {
             if (!status.word.empty()) AddToList(Domain().status, "domain.status", std::move(status.word), raw, one);
-        }
-        return;
-    }
-    if (row.flags & Flag::List) {
-        const unsigned one = row.flags & ~unsigned(Flag::List);
-        for (std::string_view part : StatusParts(value)) {
-            Apply(FormatRow{row.field, row.role, row.label, one, row.sourceLine}, part, raw);
         }
         return;
     }
@@ -643,6 +664,32 @@ const std::vector<const FormatRow*>* Lookup(const RowMap& map, const std::string
     return it == map.end() ? nullptr : &it->second;
 }
 
+// The row a word within an unknown label names ("Domain Expiration Date"), unless a stop word
+// says the label is another object's ("Registrant Creation Date").
+const std::vector<const FormatRow*>* RowsWithin(const FormatIndex& index, std::string_view label) {
+    if (index.within.empty()) return nullptr;
+    thread_local std::vector<const FormatRow*> found(1);
+    const std::string lower = LowerAscii(label);
+    for (const auto& [word, row] : index.withinStops) {
+        if (lower.find(word) != std::string::npos) return nullptr;
+    }
+    for (const auto& [word, row] : index.within) {
+        if (lower.find(word) != std::string::npos) {
+            found[0] = row;
+            return &found;
+        }
+    }
+    return nullptr;
+}
+
+// A heading that names a contact or the registrar: a stop word of Flag::Within, or "registrar".
+bool SectionOfAnotherObject(const FormatIndex& index, std::string_view section) {
+    const std::string lower = LowerAscii(section);
+    if (lower.find("registrar") != std::string::npos) return true;
+    return std::any_of(index.withinStops.begin(), index.withinStops.end(),
+                       [&](const auto& stop) { return lower.find(stop.first) != std::string::npos; });
+}
+
 // The reply's first line of words, for a verdict_line when nothing else decided.
 std::string_view FirstWords(const std::vector<std::string_view>& lines) {
     for (auto line : lines) {
@@ -736,6 +783,36 @@ struct LoweredReply {
     }
 };
 
+// A reply in "[label]  value" lines with no banner (a relay, a saved reply without its header):
+// the bracket format that knows most of its labels, if it knows a few.
+const FormatIndex* FormatFromBracketLabels(const LoweredReply& lowered) {
+    constexpr std::size_t kEnough = 3;
+    std::vector<std::string_view> labels;
+    for (std::size_t i = 0; i < lowered.starts.size(); ++i) {
+        std::string_view line = lowered.Line(i);
+        if (line.size() > 3 && line[0] >= 'a' && line[0] <= 'z' && line[1] == '.' && line[2] == ' ') line.remove_prefix(3);
+        if (line.size() < 3 || line[0] != '[' || line[1] == ' ') continue;
+        const std::size_t close = line.find(']');
+        if (close == std::string_view::npos || close < 2) continue;
+        labels.push_back(line.substr(1, close - 1));
+    }
+    if (labels.size() < kEnough) return nullptr;
+    const FormatIndex* best = nullptr;
+    std::size_t bestHits = 0;
+    for (const auto& format : TheIndex().formats) {
+        if (format.format->layout != Layout::Bracket) continue;
+        std::size_t hits = 0;
+        for (std::string_view label : labels) {
+            if (format.labels.count(std::string(label))) ++hits;
+        }
+        if (hits > bestHits) {
+            best = &format;
+            bestHits = hits;
+        }
+    }
+    return bestHits >= kEnough ? best : nullptr;
+}
+
 // The format a reply's own banner or footer names, when the server does not settle it: a
 // banner that must stand first (IANA's) settles it whatever the server.
 const FormatIndex* FormatFromContent(const LoweredReply& lowered, bool serverKnown) {
@@ -755,7 +832,7 @@ const FormatIndex* FormatFromContent(const LoweredReply& lowered, bool serverKno
             if (lowered.Find(anywhere, [](std::size_t) { return true; })) return &format;
         }
     }
-    return nullptr;
+    return FormatFromBracketLabels(lowered);
 }
 
 // The server entry a format chosen by content takes its date order and zone from.
@@ -813,6 +890,7 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         entry = EntryOfFormat(format->format->name);
     }
     const FormatIndex& fallback = index.fallback;
+    const FormatIndex* const generic = &index.Named("generic");
     const bool known = entry != nullptr && format->format->name != "generic";
     const std::string asked = NameOnly(nameAsked);
     Reader reader(record, server, entry, asked);
@@ -834,7 +912,8 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
 
     // What each line was read as, for the verdict texts: a phrase inside a field's value is
     // the registrant's or the registrar's words, not the registry's verdict.
-    enum class LineUse : unsigned char { Text, Status, Field };
+    // Labelled: a "label: value" line no format reads; a text found anywhere in it is its value's.
+    enum class LineUse : unsigned char { Text, Status, Field, Labelled };
     std::vector<LineUse> use(lines.size(), LineUse::Text);
     auto mark = [&](std::size_t line, const std::vector<const FormatRow*>& rows) {
         for (const auto* row : rows) {
@@ -860,6 +939,8 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     std::vector<HeldObject> held;
 
     const std::vector<const FormatRow*>* previous = nullptr;
+    bool previousEmpty = false;              // the previous labelled line had no value
+    const char* headingRead = nullptr;       // the heading whose first value line was read
     std::optional<ObjectRole> object;
     std::size_t objectParagraph = SIZE_MAX;
     const auto labelled = LabelledLines(lines, format->format->layout, knowledge);
@@ -872,11 +953,23 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
             if (domainParagraph && line.paragraph > *domainParagraph && line.section.empty() && !line.label.empty()) {
                 object = ObjectOf(line, *format, fallback);
                 if (object && object->role == "contact") held.emplace_back();
+            } else if (!domainParagraph && kind == ObjectKind::Domain && line.section.empty() && !line.label.empty()) {
+                // A contact object before the domain's own: its dates and states are not the domain's.
+                object = ObjectOf(line, *format, fallback);
+                if (object && object->role != "contact") object.reset();
+                if (object) held.emplace_back();
             }
         }
         if (line.continuation) {
             const bool multi = previous && std::all_of(previous->begin(), previous->end(),
                                                        [](const FormatRow* r) { return r->flags & Flag::Multi; });
+            // "Creation date:" with its value on the line below.
+            if (previous && previousEmpty && !multi) {
+                for (const auto* row : *previous) reader.Apply(*row, line.value, line.raw);
+                mark(line.line, *previous);
+                previousEmpty = false;
+                continue;
+            }
             if (multi) {
                 for (const auto* row : *previous) reader.Apply(*row, line.value, line.raw);
                 mark(line.line, *previous);
@@ -888,10 +981,18 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
                 if (auto rows = rowsFor(KeyOf(line.section, {}), true)) {
                     for (const auto* row : *rows) reader.Apply(*row, line.value, line.raw);
                     mark(line.line, *rows);
+                } else if (line.section.data() != headingRead) {
+                    // A heading that is a known label ("Expiry date:") and its one value below.
+                    if (auto labelRows = rowsFor(KeyOf({}, line.section), false)) {
+                        for (const auto* row : *labelRows) reader.Apply(*row, line.value, line.raw);
+                        mark(line.line, *labelRows);
+                    }
                 }
+                headingRead = line.section.data();
             }
             continue;
         }
+        previousEmpty = line.value.empty();
         const std::vector<const FormatRow*>* rows = nullptr;
         if (!line.section.empty()) rows = rowsFor(KeyOf(line.section, line.label), false);
         if (object) {
@@ -912,9 +1013,22 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
             }
         } else if (!rows) {
             rows = rowsFor(KeyOf({}, line.label), false);
+            // Indented under a heading that names a contact or the registrar ("Registrar" /
+            // "  DNSSEC: yes"), a generic label gives no domain field.
+            const bool indented = !line.raw.empty() && (line.raw[0] == ' ' || line.raw[0] == '\t');
+            if (rows && indented && !line.section.empty() &&
+                (format == generic || !Lookup(format->labels, KeyOf({}, line.label))) &&
+                SectionOfAnotherObject(fallback, line.section) &&
+                std::any_of(rows->begin(), rows->end(), [](const FormatRow* r) { return IsDomainField(r->field); })) {
+                rows = nullptr;
+                previous = nullptr;
+                continue;
+            }
         }
         previous = rows;
+        if (!rows && !object && !line.value.empty()) rows = RowsWithin(fallback, line.label);
         if (!rows) {
+            if (!line.value.empty() && use[line.line] == LineUse::Text) use[line.line] = LineUse::Labelled;
             if (known && !line.value.empty()) reader.Note("unrecognised line: " + std::string(Trimmed(line.raw)));
             continue;
         }
@@ -967,7 +1081,9 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
     }
     // A domain's name alone is an echo of the question: a registration has a date, a name
     // server, a registrar or a state.
-    const bool domainRecord = record.domain && !recordLine.empty() && recordLine == record.evidence["domain.name"].line;
+    const auto nameEvidence = record.evidence.find("domain.name");
+    const bool domainRecord = record.domain && !recordLine.empty() && nameEvidence != record.evidence.end() &&
+                              recordLine == nameEvidence->second.line;
     const bool statusSaysRegistered =
         record.domain && std::any_of(record.domain->status.begin(), record.domain->status.end(), [](const std::string& s) {
             return MeaningOfStatus(s) == StatusMeaning::Registered;
@@ -985,7 +1101,11 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
                                                                            : availableLine;
         if (!slot.empty()) return;
         if (verdict.field == Field::VerdictThrottled && !recordLine.empty()) return;  // a record stands
-        if (auto line = lowered.Find(verdict, verdictLine)) slot = Trimmed(lines[*line]);
+        const bool anywhere = verdict.flags & Flag::Anywhere;
+        auto passes = [&](std::size_t line) {
+            return verdictLine(line) && !(anywhere && use[line] == LineUse::Labelled);
+        };
+        if (auto line = lowered.Find(verdict, passes)) slot = Trimmed(lines[*line]);
     };
     for (const auto& verdict : format->verdicts) tryVerdict(verdict);
     for (std::size_t i = 0; i < fallback.verdicts.size(); ++i) {
@@ -1009,6 +1129,18 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         for (std::size_t line = 0; line < lines.size(); ++line) {
             if (use[line] != LineUse::Status) continue;
             if (auto phrase = MatchVerdictPhrase(lines[line], asked)) take(phrase->kind, line);
+        }
+    }
+    // A state that says reserved decides beside a full record; one that says not registered
+    // ("Status: free") only where the reply holds no registration's details.
+    if (record.domain) {
+        for (std::size_t i = 0; i < record.domain->status.size(); ++i) {
+            const StatusMeaning meaning = MeaningOfStatus(record.domain->status[i]);
+            std::string_view& slot = meaning == StatusMeaning::Reserved ? reservedLine : availableLine;
+            if ((meaning != StatusMeaning::Reserved && meaning != StatusMeaning::Available) || !slot.empty()) continue;
+            if (meaning == StatusMeaning::Available && HoldsRegistration(record)) continue;
+            auto it = record.evidence.find("domain.status." + std::to_string(i));
+            if (it != record.evidence.end()) slot = Trimmed(it->second.line);
         }
     }
     if (!throttledLine.empty() && recordLine.empty()) {

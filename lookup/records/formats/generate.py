@@ -17,7 +17,8 @@ import sys
 
 FLAGS = {"multi": "Multi", "block": "Block", "list": "List", "paren": "Paren",
          "firstword": "FirstWord", "line": "WholeLine", "anywhere": "Anywhere", "last": "Last",
-         "prefix": "Prefix", "first": "First"}
+         "prefix": "Prefix", "first": "First",
+         "lastword": "LastWord", "english": "English", "yes": "YesState", "within": "Within"}
 LAYOUTS = {"colon": "Colon", "bracket": "Bracket"}
 ORDERS = {"ymd": "YearMonthDay", "dmy": "DayMonthYear", "mdy": "MonthDayYear"}
 VERDICT_FIELDS = {"VerdictAvailable", "VerdictReserved", "VerdictThrottled",
@@ -114,7 +115,7 @@ def read_format(path, known):
             fail(path, lineno, "'first' is for banners")
         if "prefix" in flag_names and enum in VERDICT_FIELDS:
             fail(path, lineno, "'prefix' is for labels")
-        key = (label.lower(), enum, role, "block" in flag_names)
+        key = (label.lower(), enum, role, "block" in flag_names, "within" in flag_names)
         if key in seen:
             fail(path, lineno, f"'{label}' already gives {field} at line {seen[key]}")
         seen[key] = lineno

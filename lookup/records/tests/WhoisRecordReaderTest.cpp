@@ -240,6 +240,36 @@ const std::vector<ShapeCase>& ShapeCases() {
          "[ JPRS database provides information on network administration. ]\nDomain Information:\n"
          "[Domain Name]                   EXAMPLE.JP\n[Expires on]                    2027/04/30\n",
          Verdict::Registered, {{"domain.expires", "2027-04-30"}}},
+        {"a known label as a heading with its one value below", "whois.unlisted.example", "example.example",
+         "Domain Name:\n    example.example\n\nCreation date:\n    2012-05-14\nExpiry date:\n    2027-05-14\n\n"
+         "DNS servers:\n  ns1.example.net\n  ns2.example.net\n",
+         Verdict::Registered,
+         {{"domain.created", "2012-05-14"}, {"domain.expires", "2027-05-14"}, {"domain.name_servers.1", "ns2.example.net"}}},
+        {"name servers on one line, comma-separated", "whois.unlisted.example", "example.example",
+         "Domain Name: example.example\nName Servers: ns1.example.net, NS2.EXAMPLE.NET.\n", Verdict::Registered,
+         {{"domain.name_servers.0", "ns1.example.net"}, {"domain.name_servers.1", "ns2.example.net"}}},
+        {"words within labels no row reads; a registrant's date is not the domain's", "whois.unlisted.example",
+         "example.example",
+         "Domain Name: example.example\nRegistrant Creation Date: 1999-01-01\nDomain Create Date: 2012-05-14\n"
+         "Domain Expiration Date: 2027-05-14\nRegistered through: Example Registrar Ltd\n",
+         Verdict::Registered,
+         {{"domain.created", "2012-05-14"}, {"domain.expires", "2027-05-14"}, {"registrar.name", "Example Registrar Ltd"}}},
+        {"the registrar's name outweighs its handle", "whois.unlisted.example", "example.example",
+         "Domain: example.example\nRegistrar: EXR-123\nRegistrar Name: Example Registrar Ltd\nCreated: 2012-05-14\n",
+         Verdict::Registered, {{"registrar.name", "Example Registrar Ltd"}}},
+        {"a contact object before the domain's: its created is not the domain's", "whois.unlisted.example",
+         "example.example",
+         "nic-hdl:    EXH1-TEST\nperson:     Erika Example\ncreated:    1999-01-01\n\n"
+         "domain:     example.example\nholder-c:   EXH1-TEST\ncreated:    2012-05-14\nnserver:    ns1.example.net\n",
+         Verdict::Registered, {{"domain.created", "2012-05-14"}, {"contacts.0.name", "Erika Example"}}},
+        {"a JPRS attribute-type reply with no banner: its [label] lines choose the layout", "127.0.0.1",
+         "example.ac.jp",
+         "a. [ドメイン名]                 EXAMPLE.AC.JP\nf. [組織名]                     例示大学\n"
+         "p. [ネームサーバ]               ns1.example.net\n[状態]                          Connected (2027/03/31)\n"
+         "[最終更新]                      2026/04/01 01:04:10 (JST)\n",
+         Verdict::Registered,
+         {{"domain.expires", "2027-03-31"}, {"domain.status.0", "connected"}, {"domain.updated", "2026-03-31T16:04:10Z"},
+          {"contacts.0.organization", "例示大学"}}},
         {"the IANA banner outweighs the table's registry", "whois.jprs.jp", "jp",
          "% IANA WHOIS server\n% This query returned 1 object\n\ndomain:       JP\n\nstatus:       ACTIVE\ncreated:      1986-08-05\n",
          Verdict::Registered, {{"domain.name", "jp"}, {"domain.created", "1986-08-05"}}},
@@ -283,10 +313,29 @@ const VerdictCase kTrustedVerdicts[] = {
     {"a reserved state with a full record", "whois.unlisted.example", "example.example", ObjectKind::Domain,
      "Domain Name: example.example\nStatus: RESERVED\nName Server: ns1.example.net\n", Verdict::Reserved,
      "Status: RESERVED"},
+    {"a phrase in an unknown label's value is no verdict", "whois.unlisted.example", "example.example",
+     ObjectKind::Domain,
+     "Domain Name: example.example\nRegistrant: ACME is reserved and not available for registration\n"
+     "Name Server: ns1.example.net\n",
+     Verdict::Registered, "Domain Name: example.example"},
+    {"a state that says not registered beside an echo", "whois.unlisted.example", "example.example",
+     ObjectKind::Domain, "Domain Name: example.example\nStatus: not registered\n", Verdict::Available,
+     "Status: not registered"},
     {"a refusal is no not-found", "whois.unlisted.example", "example.example", ObjectKind::Domain,
      "Requests of this client are not permitted. Please use the web page.\n", Verdict::Throttled,
      "Requests of this client are not permitted. Please use the web page."},
 };
+
+// Under a heading that names the registrar or a contact, generic labels give no domain field.
+TEST(WhoisRecordReader, AHeadingOfAnotherObjectKeepsItsLinesFromTheDomain) {
+    const char* reply = "Domain: example.example\nCreated: 2012-05-14\n\nRegistrar\n  Name: Example Registrar Ltd\n"
+                        "  DNSSEC: yes\n  Created: 2001-01-01\n";
+    const Record record = RecordFromWhoisReply(reply, "whois.unlisted.example", "example.example", ObjectKind::Domain);
+    ASSERT_TRUE(record.domain);
+    EXPECT_EQ(record.domain->created, "2012-05-14");
+    EXPECT_FALSE(record.domain->dnssec.has_value());
+    ExpectEvidenceFromReply(record, reply, "registrar heading");
+}
 
 TEST(WhoisRecordReader, DecidesVerdictsOnlyWhereTheRegistryWritesThem) {
     for (const auto& c : kTrustedVerdicts) {
