@@ -7,15 +7,6 @@
 
 namespace {
 
-std::string NumericText(const sockaddr& address) {
-    char text[INET6_ADDRSTRLEN] = "";
-    if (address.sa_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
-    else if (address.sa_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
-    return text;
-}
-
 void Judge(HostJudgement& judgement, const std::string& address, AddressScope scope,
            const std::optional<AddressScope>& start) {
     if (!judgement.first) judgement.first = scope;
@@ -46,7 +37,7 @@ HostJudgement JudgeHost(const std::string& host, int family, const std::optional
     }
     for (const addrinfo* each = list; each != nullptr; each = each->ai_next)
         if (each->ai_addr && (each->ai_family == AF_INET || each->ai_family == AF_INET6))
-            Judge(judgement, NumericText(*each->ai_addr), ScopeOfSocketAddress(*each->ai_addr), start);
+            Judge(judgement, NumericAddress(*each->ai_addr), ScopeOfSocketAddress(*each->ai_addr), start);
     resolver.FreeAddrInfo(list);
     if (!judgement.first) judgement.error = "no address";
     return judgement;
@@ -63,4 +54,13 @@ std::string HostOfUrl(std::string_view url) {
         return std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     return std::string(rest.substr(0, rest.find(':')));
+}
+
+std::string NumericAddress(const sockaddr& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text, sizeof text);
+    else if (address.sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text, sizeof text);
+    return text;
 }

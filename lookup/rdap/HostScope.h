@@ -27,3 +27,6 @@ HostJudgement JudgeHost(const std::string& host, int family, const std::optional
 
 // The host of an http(s) URL, without brackets, user or port; empty when there is none.
 std::string HostOfUrl(std::string_view url);
+
+// An IPv4 or IPv6 socket address as numeric text; empty for another family.
+std::string NumericAddress(const sockaddr& address);
