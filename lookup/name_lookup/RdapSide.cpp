@@ -30,7 +30,6 @@ RdapSettings SettingsFrom(const LookupRequest& request) {
     return settings;
 }
 
-// The record's URL for the name, or nullopt once the reason is told (outcome set).
 // The text without the spaces and tabs around it.
 std::string Trimmed(const std::string& text) {
     std::size_t first = text.find_first_not_of(" \t");
@@ -63,6 +62,7 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     return std::nullopt;
 }
 
+// The record's URL for the name, or nullopt once the reason is told (outcome set).
 std::optional<std::string> RecordUrl(const std::string& name, const LookupRequest& request,
                                      RdapSettings& settings,
                                      const std::optional<LookupFailure>& whenNoService,
