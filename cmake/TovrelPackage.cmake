@@ -18,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened with dlopen when RDAP is first asked (lookup/rdap/CurlLibrary.h), so shlibdeps cannot
+# Opened with dlopen when RDAP is first asked (lookup/https_transport/CurlLibrary.h), so shlibdeps cannot
 # see it; 7.85 for CURLOPT_PROTOCOLS_STR. CPack adds what shlibdeps finds to this list.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 # The window's Japanese fonts (gui/WindowFont.h), so that Japanese replies do not show as boxes.
