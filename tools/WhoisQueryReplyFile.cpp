@@ -102,10 +102,10 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
         if (document) {
             received.push_back(RdapReceived(url, std::move(text), document->record ? 200 : 404,
                                                 std::move(document->tree)));
-            asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url});
+            asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url, {}});
         } else {
             received.push_back(WhoisReceived(server.host, server.port, std::move(text), options.charset));
-            asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}});
+            asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}, {}});
         }
         printed.out = PrintedRecord(RecordFromReceived(typed, plan.asciiName, received, asked), options.output);
     } else if (document) {
