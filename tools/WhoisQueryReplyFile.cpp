@@ -100,8 +100,8 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
         std::vector<Received> received;
         std::vector<ServerContact> asked;
         if (document) {
-            received.push_back(RdapReceived(url, std::move(text), document->record ? 200 : 404,
-                                                std::move(document->tree)));
+            received.push_back(
+                RdapReceived(url, std::move(text), document->record ? 200 : 404, std::move(document->tree)));
             asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url, {}});
         } else {
             received.push_back(WhoisReceived(server.host, server.port, std::move(text), options.charset));

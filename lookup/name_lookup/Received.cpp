@@ -18,7 +18,7 @@ Received WhoisReceived(std::string host, int port, std::string bytes,
 }
 
 Received RdapReceived(std::string url, std::string bytes, long httpStatus,
-                          std::shared_ptr<const nlohmann::json> tree) {
+                      std::shared_ptr<const nlohmann::json> tree) {
     Received received;
     received.protocol = ServerContact::Protocol::Rdap;
     received.url = std::move(url);

@@ -34,7 +34,7 @@ Received WhoisReceived(std::string host, int port, std::string bytes,
 
 // An RDAP answer read at url with its status, its body already parsed (null: not JSON).
 Received RdapReceived(std::string url, std::string bytes, long httpStatus,
-                          std::shared_ptr<const nlohmann::json> tree);
+                      std::shared_ptr<const nlohmann::json> tree);
 
 // The WHOIS reply's text in UTF-8, as the record readers take it.
 std::string Utf8Text(const Received& received);
