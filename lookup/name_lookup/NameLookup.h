@@ -23,6 +23,7 @@
 #include "LookupProtocol.h"
 #include "RdapLookup.h"
 #include "ProxyChoice.h"
+#include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
 #include "ServerContact.h"
@@ -62,8 +63,8 @@ struct LookupRequest {
     bool verbose = false;
     // Wait out one HTTP 429 inside the RDAP fetch; a caller that paces servers itself turns it off.
     bool waitOutTooManyRequests = true;
-    // Read the answer into answer.record (AnswerRecord.h); charset: the WHOIS replies' set, as
-    // for display, when the caller names one.
+    // Read the answer into answer.record (ReceivedRecord.h), from answer.received; charset: the
+    // WHOIS replies' set, as for display, when the caller names one.
     bool readRecord = false;
     std::optional<std::string> charset;
     // The record is what the user asked for, not the replies as text: RDAP is asked first when a
@@ -122,7 +123,9 @@ struct LookupAnswer {
     // Answered, but the last reply is not whole: a limit was reached or the reply broke off (the
     // note says which). It is printed all the same, and the tool ends with status 1.
     bool cutShort = false;
-    // With readRecord: what the replies or documents say, or unknown with the error.
+    // With readRecord: what was received (the replies, the documents, a 429), each reply read by
+    // its bytes once, for the record and for printing; and what they say, or unknown with the error.
+    std::vector<Received> received;
     Record record;
     Clock::TimePoint started{};
     Clock::TimePoint finished{};
