@@ -95,12 +95,19 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     // The one place the proxy environment is read, for both protocols.
     std::string problem;
     std::optional<ProxySettings> whois =
-        ChooseProxySettings(ProxiedProtocol::Whois, options.proxy, ProcessEnvironment, problem);
+        ChooseProxySettings(ProxiedProtocol::Whois, options.proxyUrl, ProcessEnvironment, problem);
     std::optional<ProxySettings> https =
-        ChooseProxySettings(ProxiedProtocol::Https, options.proxy, ProcessEnvironment, problem);
+        ChooseProxySettings(ProxiedProtocol::Https, options.proxyUrl, ProcessEnvironment, problem);
     if (!whois || !https) return Ended(UsageError(problem));
-    options.whoisProxy = std::move(*whois);
+    options.proxy = std::move(*whois);
     options.httpsProxy = std::move(*https);
+    // What every lookup of the run gets besides the options themselves.
+    if (!options.rdapObject.empty()) options.rdap = RdapUse::Always;  // RDAP's objects
+    options.cacheFolder = BootstrapCache::DefaultFolder();
+    options.rdapServicesFile = DefaultUserServicesFile();
+    // Where a record is what the user asked for, RDAP's structured answer goes first.
+    options.recordFirst = options.output == OutputForm::Json || options.output == OutputForm::Brief ||
+                          options.store.Used();
     return {std::move(options), std::nullopt};
 }
 
@@ -118,30 +125,7 @@ std::string NameToAsk(const WhoisQueryOptions& options, const std::string& typed
 }
 
 LookupRequest LookupRequestFor(const WhoisQueryOptions& options, const std::string& name) {
-    LookupRequest request;
+    LookupRequest request = options;
     request.name = name;
-    request.host = options.host;
-    request.port = options.port;
-    request.readTimeout = options.readTimeout;
-    request.connectTimeout = options.connectTimeout;
-    request.families = options.families;
-    request.english = options.english;
-    request.followReferrals = options.followReferrals;
-    request.dryRun = options.dryRun;
-    request.rdap = options.rdapObject.empty() ? options.rdap : RdapUse::Always;  // RDAP's objects
-    request.rdapBootstrap = options.rdapBootstrap;
-    request.caFile = options.caFile;
-    request.cacheFolder = BootstrapCache::DefaultFolder();
-    request.maxTimeMs = options.maxTimeMs;
-    request.maxReplySize = options.maxReplySize;
-    request.whoisProxy = options.whoisProxy;
-    request.httpsProxy = options.httpsProxy;
-    request.rdapObject = options.rdapObject;
-    request.rdapRegistrarIds = options.rdapRegistrarIds;
-    request.rdapServicesFile = DefaultUserServicesFile();
-    request.verbose = options.verbose;
-    // Where a record is what the user asked for, RDAP's structured answer goes first.
-    request.recordFirst = options.output == OutputForm::Json || options.output == OutputForm::Brief ||
-                          options.store.Used();
     return request;
 }

@@ -337,7 +337,7 @@ be reached or refuses is named (host and port, never the password) and
 the exit status is 1. A referral or redirect is still judged by its
 target's own address, resolved here (see RDAP above).)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view value) -> Ending {
-         options.proxy = std::string(value);
+         options.proxyUrl = std::string(value);
          return Go;
      }},
     {.names = {"--max-time"}, .value = "SECONDS",
