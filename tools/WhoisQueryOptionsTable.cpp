@@ -94,8 +94,7 @@ Ending Printed(const std::string& text) {
 }
 
 constexpr ToolOption Table[] = {
-    {.names = {"-h"}, .value = "HOST",
-     .group = OptionGroup::Connection,
+    {.names = {"-h"}, .value = "HOST", .group = OptionGroup::Connection,
      .summary = "the server to ask; chosen from NAME without it",
      .manual = R"(The server to ask: a host name, an IPv4 or IPv6 address (2001:db8::43,
 also [2001:db8::43]) or LOCALHOST. The table
@@ -105,8 +104,7 @@ form is sent only when HOST is the table's server for NAME.)",
          options.host = std::string(value);
          return Go;
      }},
-    {.names = {"-p"}, .value = "PORT",
-     .group = OptionGroup::Connection,
+    {.names = {"-p"}, .value = "PORT", .group = OptionGroup::Connection,
      .summary = "the first server's port (43)",
      .manual = R"(The first server's TCP port, 1 to 65535; 43 when not given. A referred
 server is asked on the port its referral names, or 43.)",
@@ -116,8 +114,7 @@ server is asked on the port its referral names, or 43.)",
          options.port = *port;
          return Go;
      }},
-    {.names = {"-t"}, .value = "MILLISECONDS",
-     .group = OptionGroup::Connection,
+    {.names = {"-t"}, .value = "MILLISECONDS", .group = OptionGroup::Connection,
      .summary = "the longest wait for more of a reply (2000; 0: none)",
      .manual = R"(The longest wait for the next part of a reply; 0 waits without limit.
 2000 when not given.)",
@@ -127,8 +124,7 @@ server is asked on the port its referral names, or 43.)",
          options.readTimeout = *milliseconds;
          return Go;
      }},
-    {.names = {"--connect-timeout"}, .value = "MS",
-     .group = OptionGroup::Connection,
+    {.names = {"--connect-timeout"}, .value = "MS", .group = OptionGroup::Connection,
      .summary = "the longest wait for a connection (10000)",
      .manual = R"(The longest wait for a connection, in milliseconds; 10000 when not
 given, 0 for the system's own limit. It bounds the whole attempt: a
@@ -141,8 +137,7 @@ earlier ones still wait, and the first to connect is used.)",
          options.connectTimeout = *milliseconds;
          return Go;
      }},
-    {.names = {"-4", "-6"},
-     .group = OptionGroup::Connection,
+    {.names = {"-4", "-6"}, .group = OptionGroup::Connection,
      .summary = "IPv4 only, IPv6 only",
      .manual = R"(Connect over IPv4 only, or over IPv6 only, to every server: the first,
 the referred ones and RDAP's.)",
@@ -153,8 +148,7 @@ the referred ones and RDAP's.)",
          options.families = only;
          return Go;
      }},
-    {.names = {"-e", "--english"},
-     .group = OptionGroup::Connection,
+    {.names = {"-e", "--english"}, .group = OptionGroup::Connection,
      .summary = "the English reply, where the server has one",
      .manual = R"(Ask for the English form of the reply, for the servers whose table
 entry has one (the .jp registry and JPNIC): "/e" is added to NAME.
@@ -163,16 +157,14 @@ Other servers are asked as without -e.)",
          options.english = true;
          return Go;
      }},
-    {.names = {"--no-referral"},
-     .group = OptionGroup::Connection,
+    {.names = {"--no-referral"}, .group = OptionGroup::Connection,
      .summary = "ask the first server only",
      .manual = R"(Ask the first server only.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view) -> Ending {
          options.followReferrals = false;
          return Go;
      }},
-    {.names = {"--dry-run"},
-     .group = OptionGroup::Trace,
+    {.names = {"--dry-run"}, .group = OptionGroup::Trace,
      .summary = "print what would be asked; ask nothing",
      .manual = R"(Print the server, the port, the exact query line that would be sent
 first and the kind of referral read from its reply (registrar, arin,
@@ -184,24 +176,21 @@ kept), but no RDAP server is asked.)",
          options.dryRun = true;
          return Go;
      }},
-    {.names = {"--rdap"},
-     .group = OptionGroup::Rdap,
+    {.names = {"--rdap"}, .group = OptionGroup::Rdap,
      .summary = "always ask RDAP, never ask RDAP",
      .manual = R"(Ask RDAP, whatever the server table says.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view) -> Ending {
          options.rdap = RdapUse::Always;
          return Go;
      }},
-    {.names = {"--no-rdap"},
-     .group = OptionGroup::Rdap,
+    {.names = {"--no-rdap"}, .group = OptionGroup::Rdap,
      .summary = "",
      .manual = R"(Never ask RDAP.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view) -> Ending {
          options.rdap = RdapUse::Never;
          return Go;
      }},
-    {.names = {"--rdap-bootstrap"}, .value = "URL",
-     .group = OptionGroup::Rdap,
+    {.names = {"--rdap-bootstrap"}, .value = "URL", .group = OptionGroup::Rdap,
      .summary = "where the bootstrap registries are read",
      .manual = R"(Where the RDAP bootstrap registries are read, an https:// URL;
 https://data.iana.org/rdap/ when not given.)",
@@ -211,8 +200,7 @@ https://data.iana.org/rdap/ when not given.)",
          options.rdapBootstrap = std::string(value);
          return Go;
      }},
-    {.names = {"--rdap-registrar-ids"}, .value = "URL",
-     .group = OptionGroup::Rdap,
+    {.names = {"--rdap-registrar-ids"}, .value = "URL", .group = OptionGroup::Rdap,
      .summary = "where IANA's registrar IDs are read",
      .manual = R"(Where IANA's registrar IDs (CSV) are read, an https:// URL;
 https://www.iana.org/assignments/registrar-ids/registrar-ids-1.csv
@@ -222,8 +210,7 @@ when not given.)",
          options.rdapRegistrarIds = std::string(value);
          return Go;
      }},
-    {.names = {"--object"}, .value = "nameserver|entity",
-     .group = OptionGroup::Rdap,
+    {.names = {"--object"}, .value = "nameserver|entity", .group = OptionGroup::Rdap,
      .summary = "ask for a name server or an entity handle",
      .manual = R"(Ask RDAP for another object than a domain, address or AS number:
 nameserver asks the registry of NAME's domain for the name server NAME
@@ -236,8 +223,7 @@ registry gives for that tag. NAME is asked as typed.)",
          options.exact = true;  // a name server's or handle's name is asked as typed
          return Go;
      }},
-    {.names = {"--cacert"}, .value = "FILE",
-     .group = OptionGroup::Rdap,
+    {.names = {"--cacert"}, .value = "FILE", .group = OptionGroup::Rdap,
      .summary = "more certificates trusted for RDAP",
      .manual = R"(A PEM file of certificates trusted for RDAP besides the system's own:
 a regular file of at most 1 MiB.)",
@@ -248,8 +234,7 @@ a regular file of at most 1 MiB.)",
          options.caFile = std::string(value);
          return Go;
      }},
-    {.names = {"--output"}, .value = "locale|sjis|raw|json|brief|ics",
-     .group = OptionGroup::Output,
+    {.names = {"--output"}, .value = "locale|sjis|raw|json|brief|ics", .group = OptionGroup::Output,
      .summary = R"(the reply as the window shows it,
 Shift_JIS, as received; the record; the calendar)",
      .manual = R"(locale (the default): the reply in the character set of the current
@@ -289,8 +274,7 @@ RDAP output is made safe so in every form.)",
          options.output = *output;
          return Go;
      }},
-    {.names = {"--charset"}, .value = "NAME",
-     .group = OptionGroup::Output,
+    {.names = {"--charset"}, .value = "NAME", .group = OptionGroup::Output,
      .summary = "read the reply in this character set",
      .manual = R"(Read the reply in the character set NAME, any name that iconv knows
 (ISO-8859-1, CP1251, EUC-JP ...), instead of by its server and content.)",
@@ -299,8 +283,7 @@ RDAP output is made safe so in every form.)",
          options.charset = std::string(value);
          return Go;
      }},
-    {.names = {"--reply-file"}, .value = "FILE",
-     .group = OptionGroup::Output,
+    {.names = {"--reply-file"}, .value = "FILE", .group = OptionGroup::Output,
      .summary = "read a saved reply (- standard input); ask nothing",
      .manual = R"(Read a saved reply from FILE (- for standard input) instead of asking;
 nothing goes to the network. The reply is read as from the server the
@@ -312,8 +295,7 @@ be a regular file (or standard input) of at most --max-reply bytes.)",
          options.replyFile = std::string(value);
          return Go;
      }},
-    {.names = {"--exact"},
-     .group = OptionGroup::Connection,
+    {.names = {"--exact"}, .group = OptionGroup::Connection,
      .summary = "ask NAME as typed, not its registered domain",
      .manual = R"(Ask NAME as typed, not the registered domain of a URL, mail address or
 host name.)",
@@ -321,8 +303,7 @@ host name.)",
          options.exact = true;
          return Go;
      }},
-    {.names = {"--proxy"}, .value = "URL",
-     .group = OptionGroup::Connection,
+    {.names = {"--proxy"}, .value = "URL", .group = OptionGroup::Connection,
      .summary = "through a SOCKS5 proxy (or an HTTP one for RDAP)",
      .manual = R"(Connect through a proxy: socks5://[USER[:PASSWORD]@]HOST[:PORT] (names
 resolved here, the proxy given the address) or socks5h://... (the
@@ -340,8 +321,7 @@ target's own address, resolved here (see RDAP above).)",
          options.proxyUrl = std::string(value);
          return Go;
      }},
-    {.names = {"--max-time"}, .value = "SECONDS",
-     .group = OptionGroup::Connection,
+    {.names = {"--max-time"}, .value = "SECONDS", .group = OptionGroup::Connection,
      .summary = "the longest the whole lookup may take (60; 0: none)",
      .manual = R"(The longest the whole lookup may take, referrals and RDAP included; 60
 when not given, fractions allowed (2.5), 0 for no limit. Each connect
@@ -354,8 +334,7 @@ reached, and the exit status is 1.)",
          options.maxTimeMs = *milliseconds;
          return Go;
      }},
-    {.names = {"--max-reply"}, .value = "SIZE",
-     .group = OptionGroup::Connection,
+    {.names = {"--max-reply"}, .value = "SIZE", .group = OptionGroup::Connection,
      .summary = "the most bytes read from one server (32M)",
      .manual = R"(The most bytes read from one WHOIS server, with K or M after the
 number for KiB or MiB (64K, 32M); 32M when not given. A longer reply
@@ -367,8 +346,7 @@ is cut there and printed, a note says so, and the exit status is 1.)",
          options.maxReplySize = *bytes;
          return Go;
      }},
-    {.names = {"--verbose"},
-     .group = OptionGroup::Trace,
+    {.names = {"--verbose"}, .group = OptionGroup::Trace,
      .summary = "each server, proxy and query line on standard error",
      .manual = R"(Before asking each server, print it, its port, the proxy that carries
 the connection ("proxy socks5h://HOST:PORT" or "no proxy") and the exact
@@ -382,8 +360,7 @@ objectClassName, a date that is not RFC 3339, a link without rel).)",
          options.verbose = true;
          return Go;
      }},
-    {.names = {"--batch"}, .value = "FILE",
-     .group = OptionGroup::Several,
+    {.names = {"--batch"}, .value = "FILE", .group = OptionGroup::Several,
      .summary = "the names, one a line (- for standard input)",
      .manual = R"(Look up the names in FILE, one a line; - for standard input.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view value) -> Ending {
@@ -391,8 +368,7 @@ objectClassName, a date that is not RFC 3339, a link without rel).)",
          options.batch = std::string(value);
          return Go;
      }},
-    {.names = {"--jobs"}, .value = "N",
-     .group = OptionGroup::Several,
+    {.names = {"--jobs"}, .value = "N", .group = OptionGroup::Several,
      .summary = "lookups at once (8)",
      .manual = R"(With several names, the lookups at once, 1 to 256; 8 when not given.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view value) -> Ending {
@@ -401,8 +377,7 @@ objectClassName, a date that is not RFC 3339, a link without rel).)",
          options.jobs = *jobs;
          return Go;
      }},
-    {.names = {"--pace"}, .value = "SECONDS",
-     .group = OptionGroup::Several,
+    {.names = {"--pace"}, .value = "SECONDS", .group = OptionGroup::Several,
      .summary = "the least time between two queries to a server (1)",
      .manual = R"(With several names, the least time between the starts of two queries
 to one server, 0 to 3600 (0.2 for a fifth of a second); 1 when not
@@ -415,16 +390,14 @@ given.)",
          options.pace = *seconds;
          return Go;
      }},
-    {.names = {"--remember"},
-     .group = OptionGroup::Store,
+    {.names = {"--remember"}, .group = OptionGroup::Store,
      .summary = "keep every record of the run",
      .manual = R"(Keep every record of the run in the store (THE RECORD STORE).)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view) -> Ending {
          options.store.remember = true;
          return Go;
      }},
-    {.names = {"--changes"},
-     .group = OptionGroup::Store,
+    {.names = {"--changes"}, .group = OptionGroup::Store,
      .summary = "what changed since the name's last kept record",
      .manual = R"(After each name's answer, what differs from its last kept record
 (verdict, registrar, expiry, status, name servers, DNSSEC, contacts),
@@ -436,8 +409,7 @@ record is kept after the comparison.)",
          options.store.changes = true;
          return Go;
      }},
-    {.names = {"--expiring"}, .value = "DAYS",
-     .group = OptionGroup::Store,
+    {.names = {"--expiring"}, .value = "DAYS", .group = OptionGroup::Store,
      .summary = "the kept names that expire within DAYS; ask nothing",
      .manual = R"(Ask no server: list the kept names whose latest record expires within
 DAYS (0 to 36500) of now, soonest first, with the expiry, the days left
@@ -449,8 +421,7 @@ object a line.)",
          options.store.expiringDays = *days;
          return Go;
      }},
-    {.names = {"--ics-alarm"}, .value = "DAYS",
-     .group = OptionGroup::Store,
+    {.names = {"--ics-alarm"}, .value = "DAYS", .group = OptionGroup::Store,
      .summary = "with --output ics: the reminder DAYS before (7)",
      .manual = R"(With --expiring and --output ics: the alarm of each event DAYS (0 to
 365) before the expiry; 7 when not given.)",
@@ -460,8 +431,7 @@ object a line.)",
          options.store.alarmDays = *days;
          return Go;
      }},
-    {.names = {"--history"}, .value = "NAME",
-     .group = OptionGroup::Store,
+    {.names = {"--history"}, .value = "NAME", .group = OptionGroup::Store,
      .summary = "the kept records of NAME, newest first",
      .manual = R"(Ask no server: the kept records of NAME, newest first, each with its
 time and what changed from the one before. A NAME never kept is named
@@ -471,8 +441,7 @@ on standard error, and the exit status is 1.)",
          options.store.history = std::string(value);
          return Go;
      }},
-    {.names = {"--reread"},
-     .group = OptionGroup::Store,
+    {.names = {"--reread"}, .group = OptionGroup::Store,
      .summary = "with --history: read the kept replies again",
      .manual = R"(With --history: read the kept replies again with this version's
 readers, instead of the records as they were kept.)",
@@ -480,8 +449,7 @@ readers, instead of the records as they were kept.)",
          options.store.reread = true;
          return Go;
      }},
-    {.names = {"--store"}, .value = "FILE",
-     .group = OptionGroup::Store,
+    {.names = {"--store"}, .value = "FILE", .group = OptionGroup::Store,
      .summary = "the store to use",
      .manual = R"(The store to use instead of the default one, in a folder that is
 there.)",
@@ -490,18 +458,15 @@ there.)",
          options.store.file = std::string(value);
          return Go;
      }},
-    {.names = {"--help"},
-     .group = OptionGroup::Help,
+    {.names = {"--help"}, .group = OptionGroup::Help,
      .summary = "this summary",
      .manual = R"(Print a summary of the usage and the options.)",
      .apply = [](WhoisQueryOptions&, std::string_view, std::string_view) -> Ending { return Printed(WhoisQuerySummary()); }},
-    {.names = {"--help-full"},
-     .group = OptionGroup::Help,
+    {.names = {"--help-full"}, .group = OptionGroup::Help,
      .summary = "the whole text",
      .manual = R"(Print this text.)",
      .apply = [](WhoisQueryOptions&, std::string_view, std::string_view) -> Ending { return Printed(WhoisQueryUsage()); }},
-    {.names = {"--version"},
-     .group = OptionGroup::Help,
+    {.names = {"--version"}, .group = OptionGroup::Help,
      .summary = "the program's name and version",
      .manual = R"(Print the program's name and version.)",
      .apply = [](WhoisQueryOptions&, std::string_view, std::string_view) -> Ending { return Printed(WhoisQueryVersion); }},
