@@ -44,17 +44,10 @@ private:
 
 void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
                      const LookupServices& services, LookupAnswer& answer, bool rdapAfterFailure) {
-    LookupSettings settings;
-    settings.readTimeout = request.readTimeout;
-    settings.connectTimeout = request.connectTimeout;
-    settings.tryEveryAddress = true;
-    settings.families = request.families;
-    settings.followReferrals = request.followReferrals;
-    settings.deadline = request.deadline;
-    settings.maxReplySize = request.maxReplySize;
-    settings.proxy = request.whoisProxy;
-    // The first turn moves the deadline the chain reads from here on.
-    ContactTracker contacts(services, request.whoisProxy, settings.deadline);
+    // The request's port-43 part, whole; the first turn moves the deadline the chain reads from
+    // here on.
+    LookupSettings settings = request;
+    ContactTracker contacts(services, request.proxy, settings.deadline);
     settings.beforeAsking = [&contacts](const WhoisServer& server, const std::string& line) {
         contacts.Begin(server, line);
     };
