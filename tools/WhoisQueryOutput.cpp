@@ -149,9 +149,8 @@ std::string PrintedExpiring(const std::vector<ExpiringName>& names, OutputForm o
              "UTF-8"});
     }
     if (output != OutputForm::Json) return StoreTextForStandardOutput(ExpiringText(names, days));
-    std::string out;
+    JsonWriter json(StoreEscaping, names.size() * 128);
     for (const ExpiringName& name : names) {
-        JsonWriter json(StoreEscaping);
         json.BeginObject();
         json.Key("name");
         json.String(name.name);
@@ -162,17 +161,17 @@ std::string PrintedExpiring(const std::vector<ExpiringName>& names, OutputForm o
         json.Key("registrar");
         json.String(name.registrar);
         json.EndObject();
-        out += json.Text();
-        out += '\n';
+        json.LineBreak();
     }
-    return out;
+    return json.Take();
 }
 
 std::string PrintedHistory(const std::vector<KeptRecord>& history, OutputForm output) {
     if (output != OutputForm::Json) return StoreTextForStandardOutput(HistoryText(history));
-    std::string out;
+    std::size_t size = 0;
+    for (const KeptRecord& kept : history) size += kept.recordJson.size() + 256;
+    JsonWriter json(StoreEscaping, size);
     for (std::size_t i = 0; i < history.size(); ++i) {
-        JsonWriter json(StoreEscaping);
         json.BeginObject();
         json.Key("asked_at");
         json.String(UtcTimeText(history[i].askedAt));
@@ -180,10 +179,9 @@ std::string PrintedHistory(const std::vector<KeptRecord>& history, OutputForm ou
         json.Key("record");
         json.Json(history[i].recordJson);
         json.EndObject();
-        out += json.Text();
-        out += '\n';
+        json.LineBreak();
     }
-    return out;
+    return json.Take();
 }
 
 void PrintMessage(const std::string& message) {

@@ -29,6 +29,7 @@ void PrintError(const std::string& message) {
     (void)WriteWhole(STDERR_FILENO, std::string(WhoisQueryProgram) + ": " + message + "\n");
 }
 
+// The answer's replies as the store keeps them, byte for byte, for --history --reread.
 std::vector<KeptReply> KeptReplies(const LookupAnswer& answer) {
     std::vector<KeptReply> replies;
     for (const ServerReply& reply : answer.replies)

@@ -135,7 +135,8 @@ void JsonWriter::OutsideKey(std::string_view name) {
 void JsonWriter::String(std::string_view value) {
     BeforeValue();
     text_ += '"';
-    if (CountNonAscii(value) == 0) {
+    // Most texts are ASCII or valid UTF-8, and are escaped without a copy.
+    if (CountNonAscii(value) == 0 || ReadAsUtf8(value, 0, false).complete) {
         Escaped(value);
     } else {
         Escaped(RepairedUtf8(std::string(value)));
@@ -171,6 +172,11 @@ void JsonWriter::Null() {
 void JsonWriter::Json(std::string_view value) {
     BeforeValue();
     text_ += value;
+}
+
+void JsonWriter::LineBreak() {
+    text_ += '\n';
+    comma_ = false;
 }
 
 void JsonWriter::Member(std::string_view key, std::string_view value) {

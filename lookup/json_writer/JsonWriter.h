@@ -42,6 +42,8 @@ public:
     void Null();
     // A value written by a writer before, as it stands.
     void Json(std::string_view value);
+    // Ends a line of JSON Lines: the next value starts a text of its own.
+    void LineBreak();
 
     // Members left out when empty or missing.
     void Member(std::string_view key, std::string_view value);

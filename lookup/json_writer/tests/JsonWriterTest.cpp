@@ -78,7 +78,11 @@ TEST(JsonWriter, ValuesAndMembersAreSeparatedWhereverTheyAre) {
     json.OutsideKey("k\n");
     json.String("v");
     json.EndObject();
-    EXPECT_EQ(json.Text(), "{\"a\":[-12,true,null,{},{\"x\":1}],\"n\":4294967295,\"list\":[\"p\",\"q\"],\"k\\n\":\"v\"}");
+    json.LineBreak();
+    json.BeginObject();
+    json.EndObject();
+    json.LineBreak();
+    EXPECT_EQ(json.Text(), "{\"a\":[-12,true,null,{},{\"x\":1}],\"n\":4294967295,\"list\":[\"p\",\"q\"],\"k\\n\":\"v\"}\n{}\n");
 }
 
 TEST(JsonWriter, AReopenedObjectTakesMembersAtItsEnd) {
