@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
+#include "StoreSession.h"
 
 // How a reply is printed.
 enum class OutputForm {
@@ -25,9 +27,10 @@ struct PrintedReply {
 
 // The reply as it is printed in that form: read by its bytes with host's set as a prior
 // (ReplyByBytes.h), in the sjis form as the window reads it from host (ReplyDisplay.h), or in
-// charset when one is given.
+// charset when one is given. decoded: the reply as the lookup read it by its bytes, when it did.
 PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
-                     const std::optional<std::string>& charset);
+                     const std::optional<std::string>& charset,
+                     std::optional<DisplayReply> decoded = std::nullopt);
 
 // Whether standard output is a terminal, where a reply's controls are shown rather than sent.
 bool StandardOutputIsTerminal();
@@ -43,9 +46,11 @@ std::string OwnTextForStandardOutput(std::string text);
 // The replies of a lookup as they go to standard output, each read for the server that sent it:
 // a single reply exactly as ForStandardOutput(Printed(...)) gives it; several each after a line
 // "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading on a line of
-// its own.
+// its own. received: the lookup's (LookupAnswer::received) when it read them, so that each reply
+// is read by its bytes once.
 std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
-                           const std::optional<std::string>& charset);
+                           const std::optional<std::string>& charset,
+                           std::vector<Received> received = {});
 
 // The text with its CR LF line breaks made LF: the window's socket messages break their line
 // with CR LF, a terminal's lines end in LF.
@@ -53,8 +58,25 @@ std::string WithLineFeeds(std::string text);
 
 // The record (Record.h) as it goes to standard output in the json form (one line, every
 // control character escaped in it) or the brief form (in the locale's set, made safe on a
-// terminal), ending in a line break.
-std::string PrintedRecord(const Record& record, OutputForm output);
+// terminal), ending in a line break. json: the record's JSON when it was built already (to be
+// kept), so that it is built once.
+std::string PrintedRecord(const Record& record, OutputForm output, const std::string* json = nullptr);
+
+// A name's printed answer (out) with what --changes says of it: in the json form the members
+// "first_seen", "since" and "changes" ([{field, before, after}]) at the end of the record's
+// line; in the text forms lines after the reply (StoreText.h), marked "# " as the tool's own. A
+// name not compared says so; in the json form its line stays as it is.
+std::string WithComparison(std::string out, const std::optional<RecordComparison>& comparison,
+                           OutputForm output);
+
+// --expiring: the names as an iCalendar file (alarmDays before each expiry, made at now), a
+// JSON line each ({name, expires, days_left, registrar}), or the text list (StoreText.h).
+std::string PrintedExpiring(const std::vector<ExpiringName>& names, OutputForm output, int days,
+                            int alarmDays, std::int64_t now);
+
+// --history, newest first: in the json form a line each ({asked_at, first_seen, since, changes,
+// record}) with the changes from the record before it; otherwise the text (StoreText.h).
+std::string PrintedHistory(const std::vector<KeptRecord>& history, OutputForm output);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set, WithLineFeeds.
