@@ -63,8 +63,8 @@ struct RdapDocument {
     // Where it departs from RFC 9083 (see RdapConformance.h).
     std::vector<std::string> conformance;
     // An object fetched: its record, read once from tree (RecordFromRdapTree at url, kind Other),
-    // which text is rendered from (RdapText).
-    std::optional<Record> record = std::nullopt;
+    // which text is rendered from (RdapText); null for a "no match".
+    std::shared_ptr<const Record> record = nullptr;
 };
 
 struct RdapLookup {
