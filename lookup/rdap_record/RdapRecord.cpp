@@ -32,9 +32,9 @@ RdapReading ReadRdapTree(const nlohmann::json& document, std::string_view url) {
     if (!read.rdap) return {std::nullopt, "not an RDAP record"};
     RdapRecord record;
     record.text = RdapText(read);
-    record.registrarUrl = std::move(read.rdap->registrarLink);
-    record.objectClass = std::move(read.rdap->objectClass);
-    record.conformance = std::move(read.rdap->conformance);
+    record.registrarUrl = read.rdap->registrarLink;
+    record.objectClass = read.rdap->objectClass;
+    record.conformance = read.rdap->conformance;
     return {std::move(record), {}};
 }
 

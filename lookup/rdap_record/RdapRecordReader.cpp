@@ -81,8 +81,8 @@ std::optional<std::string> RegistrarLink(const Json& object) {
 // fact, the first registrar's, and contacts outside the registrar's own entities.
 class Reader {
 public:
-    Reader(const Json& document, std::string_view url, Record& record)
-        : document_(document), url_(url), record_(record), shown_(record.rdap.emplace()) {}
+    Reader(const Json& document, std::string_view url, Record& record, RdapShown& shown)
+        : document_(document), url_(url), record_(record), shown_(shown) {}
 
     void Read(std::string objectClass) {
         shown_.objectClass = std::move(objectClass);
@@ -607,7 +607,9 @@ Record RecordFromRdapTree(const nlohmann::json& document, std::string_view url, 
     }
     record.verdict = Verdict::Registered;
     record.verdictLine = status;
-    Reader(document, url, record).Read(std::move(objectClass.name));
+    auto shown = std::make_shared<RdapShown>();
+    Reader(document, url, record, *shown).Read(std::move(objectClass.name));
+    record.rdap = std::move(shown);
     return record;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,6 +139,7 @@ struct Record {
     // For standard error under --verbose: lines a reader did not recognise, formats that drifted.
     std::vector<std::string> notes;
 
-    // An RDAP document's record (HTTP 200, an object): what its text shows.
-    std::optional<RdapShown> rdap;
+    // An RDAP document's record (HTTP 200, an object): what its text shows. Shared, so that a
+    // copy of the record does not copy the text's lines.
+    std::shared_ptr<const RdapShown> rdap;
 };

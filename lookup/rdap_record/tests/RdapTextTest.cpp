@@ -13,12 +13,14 @@ constexpr const char* Url = "https://rdap.registry.example/domain/name.example";
 TEST(RdapText, RendersTheRecordsLinesOneALine) {
     Record record;
     EXPECT_EQ(RdapText(record), "") << "a record read from no RDAP object has no text";
-    record.rdap.emplace();
+    RdapShown shown;
+    record.rdap = std::make_shared<RdapShown>(shown);
     EXPECT_EQ(RdapText(record), "");
-    record.rdap->lines = {{"Domain Name", "name.example"},
-                          {"Remark", "two\nlines\tand a tab\r"},
-                          {{}, "    apply", true},
-                          {{}, "Notice:\tcut", true}};
+    shown.lines = {{"Domain Name", "name.example"},
+                   {"Remark", "two\nlines\tand a tab\r"},
+                   {{}, "    apply", true},
+                   {{}, "Notice:\tcut", true}};
+    record.rdap = std::make_shared<RdapShown>(shown);
     EXPECT_EQ(RdapText(record), "Domain Name: name.example\n"
                                 "Remark: two lines and a tab \n"
                                 "    apply\n"
@@ -43,7 +45,7 @@ TEST(RecordFromRdapTree, KeepsWhatTheTextShowsForAnObjectOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Record record = RecordFromRdap(c.body, Url, c.status, ObjectKind::Domain);
-        ASSERT_EQ(record.rdap.has_value(), c.kept);
+        ASSERT_EQ(record.rdap != nullptr, c.kept);
         if (!c.kept) continue;
         EXPECT_EQ(record.rdap->objectClass, "domain");
         EXPECT_EQ(RdapText(record), "Domain Name: name.example\nStatus: active\nNotice: Terms\n    Use kindly.\n");
