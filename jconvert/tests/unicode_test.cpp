@@ -448,7 +448,7 @@ TEST(UnicodeFastPaths, MixedBlocksMatchThePlainPathInExactBuffers) {
                           "\xE0\x80\x80", "\xEE\x80\x80"})
         utf8.push_back(u);
     const Mixed cases[] = {{tcEuc, tcUtf8, euc},        {tcShiftJis, tcUtf8, sjis}, {tcJis, tcUtf8, jis},
-                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8}};
+                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8},     {tcUtf8, tcJis, utf8}};
     std::mt19937 random(3314);
     std::vector<std::pair<Direction, std::string>> texts;
     for (const Mixed& m : cases) {
