@@ -30,6 +30,7 @@ void PutPacked(unsigned char*& out, std::uint32_t packed) noexcept {
 }
 
 constexpr std::uint32_t GetaUtf8 = 0xE3 | 0x80 << 8 | 0x93 << 16 | 3u << 24;
+constexpr std::uint32_t ReplacementUtf8 = 0xEF | 0xBF << 8 | 0xBD << 16 | 3u << 24;
 
 // One UTF-8 character at the start of the bytes left: its length and value; malformed gives the
 // length of the maximal subpart and value 0; cutShort tells that more bytes could complete it.
@@ -101,7 +102,7 @@ struct UnicodeStreamConverter::Loop {
 
     bool Bad8(std::size_t consumed, char32_t character = 0) noexcept {
         if (!Replace(consumed, character)) return false;
-        PutPacked(out, GetaUtf8);
+        PutPacked(out, self.options_.replacementCharacter ? ReplacementUtf8 : GetaUtf8);
         return true;
     }
 
