@@ -739,13 +739,19 @@ struct LoweredReply {
             *out++ = '\n';
         }
         text.resize(std::size_t(out - begin));
-        // The lines in text order, so that the lines starting with a text are one range found by
-        // a binary search: a reply of many lines is tried against every verdict text.
-        sorted.resize(starts.size());
-        for (std::size_t line = 0; line < starts.size(); ++line) sorted[line] = std::uint32_t(line);
-        std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return Line(a) < Line(b); });
+        // The lines by their first character, so that a text is compared only with lines that
+        // start as it does.
+        std::array<std::uint32_t, 257> count{};
+        for (std::size_t line = 0; line < starts.size(); ++line) ++count[std::uint8_t(text[starts[line]]) + 1];
+        for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+        headStart = count;
+        byHead.resize(starts.size());
+        for (std::size_t line = 0; line < starts.size(); ++line) {
+            byHead[count[std::uint8_t(text[starts[line]])]++] = std::uint32_t(line);
+        }
     }
-    std::vector<std::uint32_t> sorted;  // line numbers, by the line's text
+    std::vector<std::uint32_t> byHead;      // line numbers, grouped by first character, in order
+    std::array<std::uint32_t, 257> headStart{};  // where each character's group starts
     std::string_view Line(std::size_t i) const {
         const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : text.size() - 1;
         return std::string_view(text.data() + starts[i], end - starts[i]);
@@ -766,16 +772,14 @@ struct LoweredReply {
                 from = text.cbegin() + std::ptrdiff_t(starts[line] + Line(line).size());
             }
         }
-        const std::string_view wanted = verdict.lower;
-        auto at = std::lower_bound(sorted.begin(), sorted.end(), wanted,
-                                   [&](std::uint32_t line, std::string_view text) { return Line(line) < text; });
-        std::optional<std::size_t> first;
-        for (; at != sorted.end() && Line(*at).starts_with(wanted); ++at) {
-            const std::size_t line = *at;
-            if ((verdict.flags & Flag::WholeLine) && Line(line).size() != wanted.size()) continue;
-            if ((!first || line < *first) && passes(line)) first = line;
+        const std::uint8_t head = std::uint8_t(verdict.lower.front());
+        for (std::uint32_t at = headStart[head]; at < headStart[head + 1]; ++at) {
+            const std::size_t line = byHead[at];
+            const std::string_view l = Line(line);
+            const bool hit = (verdict.flags & Flag::WholeLine) ? l == verdict.lower : l.starts_with(verdict.lower);
+            if (hit && passes(line)) return line;
         }
-        return first;
+        return std::nullopt;
     }
 };
 
