@@ -1,8 +1,5 @@
 #include "ReplyServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,47 +8,21 @@
 #include <stdexcept>
 
 ReplyServer::ReplyServer(std::string pattern, std::size_t replyBytes)
-    : pattern_(std::move(pattern)), replyBytes_(replyBytes) {
+    : pattern_(std::move(pattern)), replyBytes_(replyBytes),
+      listener_("the reply server on 127.0.0.1", LoopbackListener::Ipv4(), {.backlog = 8}) {
     if (pattern_.empty()) throw std::invalid_argument("the reply pattern is empty");
-    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listenFd_ < 0 || bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listenFd_, 8) != 0 || getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        pipe2(stopPipe_, O_CLOEXEC) != 0) {
-        throw std::runtime_error("the reply server cannot listen on 127.0.0.1");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread(&ReplyServer::Serve, this);
-}
-
-ReplyServer::~ReplyServer() {
-    char stop = 0;
-    (void)!write(stopPipe_[1], &stop, 1);
-    thread_.join();
-    close(listenFd_);
-    close(stopPipe_[0]);
-    close(stopPipe_[1]);
-}
-
-void ReplyServer::Serve() {
-    for (;;) {
-        pollfd waits[] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 || waits[1].revents) return;
-        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+    listener_.AcceptEach([this](int fd) {
         if (ReadQueryLine(fd)) SendReply(fd);
         close(fd);
-    }
+    });
 }
+
+ReplyServer::~ReplyServer() = default;
 
 bool ReplyServer::ReadQueryLine(int fd) {
     char byte;
     for (;;) {
-        pollfd waits[] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 || waits[1].revents) return false;
+        if (!listener_.WaitStopOr(fd, POLLIN, -1)) return false;
         if (recv(fd, &byte, 1, 0) != 1) return false;
         if (byte == '\n') return true;
     }

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <string>
-#include <thread>
+
+#include "LoopbackListener.h"
 
 // A WHOIS server on 127.0.0.1 (port chosen by the system) that gives every connection the same
 // reply as fast as it can: it reads the query line, writes `pattern` over and over up to
@@ -16,18 +17,14 @@ public:
     ReplyServer(const ReplyServer&) = delete;
     ReplyServer& operator=(const ReplyServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listener_.Port(); }
     std::size_t ReplyBytes() const { return replyBytes_; }
 
 private:
-    void Serve();
     bool ReadQueryLine(int fd);
     void SendReply(int fd);
 
     std::string pattern_;
     std::size_t replyBytes_;
-    int listenFd_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread ends before the members it uses
 };

@@ -1,41 +1,19 @@
 #include "EndlessServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <stdexcept>
 
 EndlessServer::EndlessServer(std::string piece, int pauseMs)
-    : piece_(std::move(piece)), pauseMs_(pauseMs) {
-    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listenFd_ < 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0)
-        throw std::runtime_error("endless server: no socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listenFd_, 16) != 0 ||
-        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("endless server: cannot listen");
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    : piece_(std::move(piece)), pauseMs_(pauseMs),
+      listener_("endless server", LoopbackListener::Ipv4()) {
+    listener_.AcceptEach([this](int fd) { Serve(fd); });
 }
 
-EndlessServer::~EndlessServer() {
-    char byte = 0;
-    (void)!::write(stopPipe_[1], &byte, 1);
-    thread_.join();
-    ::close(listenFd_);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
-}
+EndlessServer::~EndlessServer() = default;
 
 bool EndlessServer::WaitForEnded(std::size_t count, int timeoutMs) {
     std::unique_lock lock(mutex_);
@@ -43,28 +21,12 @@ bool EndlessServer::WaitForEnded(std::size_t count, int timeoutMs) {
                              [&] { return ended_ >= count; });
 }
 
-// True when fd has one of the events; false when the server is told to stop or the time passes.
-bool EndlessServer::WaitStopOr(int fd, short events, int timeoutMs) {
-    for (;;) {
-        pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {fd, events, 0}};
-        int ready = ::poll(fds, 2, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || (fds[0].revents & POLLIN)) return false;
-        return fds[1].revents != 0;
-    }
-}
-
-void EndlessServer::Serve() {
-    for (;;) {
-        if (!WaitStopOr(listenFd_, POLLIN, -1)) return;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        Stream(fd);
-        ::close(fd);
-        std::lock_guard lock(mutex_);
-        ++ended_;
-        changed_.notify_all();
-    }
+void EndlessServer::Serve(int fd) {
+    Stream(fd);
+    ::close(fd);
+    std::lock_guard lock(mutex_);
+    ++ended_;
+    changed_.notify_all();
 }
 
 void EndlessServer::Stream(int fd) {

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "LoopbackListener.h"
 
 // A TCP server on 127.0.0.1 (port chosen by the system) whose reply never ends: after the query
 // line it sends piece after piece, pausing between them, until the client goes away or the
@@ -18,23 +19,20 @@ public:
     EndlessServer(const EndlessServer&) = delete;
     EndlessServer& operator=(const EndlessServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listener_.Port(); }
     // Waits up to timeoutMs until count connections have ended (the client closed them);
     // true when they have.
     bool WaitForEnded(std::size_t count, int timeoutMs = 5000);
 
 private:
-    void Serve();
+    void Serve(int fd);
     void Stream(int fd);
-    bool WaitStopOr(int fd, short events, int timeoutMs);
+    bool WaitStopOr(int fd, short events, int timeoutMs) { return listener_.WaitStopOr(fd, events, timeoutMs); }
 
     std::string piece_;
     int pauseMs_;
-    int listenFd_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t ended_ = 0;
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread ends before the members it uses
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "LoopbackListener.h"
+
 // A listener on a loopback address whose queue of waiting connections is full and never
 // drained: the system drops the SYN of every further connection, so a connect to it waits as
 // one to a host that drops packets does, without leaving this machine.
@@ -20,12 +22,11 @@ public:
     FullBacklogListener(const FullBacklogListener&) = delete;
     FullBacklogListener& operator=(const FullBacklogListener&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listener_.Port(); }
 
 private:
-    void Listen(sockaddr_storage& local, socklen_t length);
+    void Fill();
 
-    int listenFd_ = -1;
+    LoopbackListener listener_;
     int fillerFd_ = -1;
-    int port_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "LoopbackFleet.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -13,64 +11,30 @@
 #include <list>
 #include <stdexcept>
 
-namespace {
-
-int ListenAt(const std::string& address, int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    sockaddr_in where{};
-    where.sin_family = AF_INET;
-    where.sin_port = htons(static_cast<uint16_t>(port));
-    ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
-    // Time stamps on from the listener on, so that a query that comes before its accept has one.
-    const int on = 1;
-    if (fd >= 0) ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 ||
-        ::listen(fd, 256) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int PortOf(int fd) {
-    sockaddr_in where{};
-    socklen_t length = sizeof where;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
-    return ntohs(where.sin_port);
-}
-
-}  // namespace
-
 LoopbackFleet::LoopbackFleet(std::size_t servers, std::chrono::milliseconds delay, Replier replier)
     : delay_(delay), replier_(std::move(replier)), tallies_(servers), open_(servers) {
-    if (::pipe2(stopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("loopback fleet: no pipe");
+    if (servers == 0) throw std::invalid_argument("loopback fleet: no servers");
     // The first server's port is the system's choice; the others take the same port at their
     // own addresses, and the whole set is tried again should one of them be taken.
+    const LoopbackListener::Options options{.backlog = 256, .nonBlocking = true, .timestamps = true};
+    auto listen = [&](std::size_t server, int port) {
+        const auto address = static_cast<std::uint32_t>(INADDR_LOOPBACK + 1 + server);
+        listeners_.push_back(std::make_unique<LoopbackListener>(
+            "loopback fleet", LoopbackListener::Ipv4(address, port), options));
+    };
     for (int attempt = 0; attempt < 20 && listeners_.size() < servers; ++attempt) {
-        for (int fd : listeners_) ::close(fd);
         listeners_.clear();
-        int first = ListenAt(Address(0), 0);
-        if (first < 0) continue;
-        listeners_.push_back(first);
-        port_ = PortOf(first);
-        for (std::size_t i = 1; i < servers; ++i) {
-            int fd = ListenAt(Address(i), port_);
-            if (fd < 0) break;
-            listeners_.push_back(fd);
+        try {
+            listen(0, 0);
+            for (std::size_t i = 1; i < servers; ++i) listen(i, listeners_.front()->Port());
+        } catch (const std::runtime_error&) {
         }
     }
     if (listeners_.size() < servers) throw std::runtime_error("loopback fleet: cannot listen");
-    thread_ = std::thread([this] { Serve(); });
+    listeners_.front()->Run([this] { Serve(); });
 }
 
-LoopbackFleet::~LoopbackFleet() {
-    char byte = 0;
-    (void)!::write(stopPipe_[1], &byte, 1);
-    thread_.join();
-    for (int fd : listeners_) ::close(fd);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
-}
+LoopbackFleet::~LoopbackFleet() { listeners_.front()->Stop(); }
 
 LoopbackFleet::Tally LoopbackFleet::TallyOf(std::size_t server) {
     std::lock_guard lock(mutex_);
@@ -103,8 +67,8 @@ void LoopbackFleet::Close(Connection& connection) {
 void LoopbackFleet::Serve() {
     std::list<Connection> connections;
     for (;;) {
-        std::vector<pollfd> fds = {{stopPipe_[0], POLLIN, 0}};
-        for (int fd : listeners_) fds.push_back({fd, POLLIN, 0});
+        std::vector<pollfd> fds = {{listeners_.front()->StopFd(), POLLIN, 0}};
+        for (const auto& listener : listeners_) fds.push_back({listener->Fd(), POLLIN, 0});
         for (const Connection& c : connections) fds.push_back({c.fd, c.answering ? short(0) : short(POLLIN), 0});
         int timeout = -1;
         const Clock::time_point now = Clock::now();
@@ -123,7 +87,7 @@ void LoopbackFleet::Serve() {
         for (std::size_t i = 0; i < listeners_.size(); ++i) {
             if (!(fds[1 + i].revents & POLLIN)) continue;
             for (;;) {
-                int fd = ::accept4(listeners_[i], nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                int fd = ::accept4(listeners_[i]->Fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd < 0) break;
                 const int on = 1;
                 ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);

@@ -4,11 +4,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackListener.h"
 
 // Several WHOIS servers for tests and benchmarks of many lookups: server i listens on 127.0.0.(2+i),
 // all on one port chosen by the system, and serves every connection at once (one thread, poll),
@@ -27,13 +29,14 @@ public:
     using Replier = std::function<Reply(std::size_t server, std::size_t connection,
                                         const std::string& query)>;
 
+    // One server at least.
     LoopbackFleet(std::size_t servers, std::chrono::milliseconds delay, Replier replier);
     ~LoopbackFleet();
 
     LoopbackFleet(const LoopbackFleet&) = delete;
     LoopbackFleet& operator=(const LoopbackFleet&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listeners_.front()->Port(); }
     static std::string Address(std::size_t server) { return "127.0.0." + std::to_string(2 + server); }
 
     struct Tally {
@@ -67,14 +70,12 @@ private:
 
     std::chrono::milliseconds delay_;
     Replier replier_;
-    std::vector<int> listeners_;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Tally> tallies_;
     std::vector<std::size_t> open_;
     std::size_t served_ = 0;
     std::size_t queries_ = 0;
-    std::thread thread_;
+    // Server i's listener; the first one's thread serves them all.
+    std::vector<std::unique_ptr<LoopbackListener>> listeners_;
 };

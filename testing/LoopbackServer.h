@@ -5,8 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackListener.h"
 
 // A scripted TCP server on 127.0.0.1 with a port chosen by the system, for tests. Each accepted
 // connection first reads the query line (up to and including CR LF, or until the client closes),
@@ -38,7 +39,7 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listener_.Port(); }
 
     // Replaces the script for connections accepted from now on.
     void SetScript(std::vector<Step> script);
@@ -53,18 +54,15 @@ public:
     bool WaitForServed(std::size_t count, int timeoutMs = 5000);
 
 private:
-    void Serve();
+    void Serve(int fd);
     void Handle(int fd, const std::vector<Step>& script);
-    bool WaitStopOr(int fd, short events, int timeoutMs);
+    bool WaitStopOr(int fd, short events, int timeoutMs) { return listener_.WaitStopOr(fd, events, timeoutMs); }
 
-    int listenFd_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     // Shared with the connection being served, so that a large reply is never copied.
     std::shared_ptr<const std::vector<Step>> script_;
     std::vector<std::string> queries_;
     std::size_t served_ = 0;
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread ends before the members it uses
 };

@@ -1,7 +1,6 @@
 #include "TestProxy.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,23 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <stdexcept>
 
 namespace {
-
-int ListenOnLoopback(int& port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("test proxy: cannot listen");
-    port = ntohs(address.sin_port);
-    return fd;
-}
 
 int ConnectToLoopback(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,20 +38,12 @@ bool SendAll(int fd, const std::string& bytes) {
 
 TestProxy::TestProxy(Kind kind) : TestProxy(kind, Options{}) {}
 
-TestProxy::TestProxy(Kind kind, Options options) : kind_(kind), options_(std::move(options)) {
-    listenFd_ = ListenOnLoopback(port_);
-    if (::pipe2(stopPipe_, O_CLOEXEC) != 0) throw std::runtime_error("test proxy: no pipe");
-    thread_ = std::thread([this] { Serve(); });
+TestProxy::TestProxy(Kind kind, Options options)
+    : kind_(kind), options_(std::move(options)), listener_("test proxy", LoopbackListener::Ipv4()) {
+    listener_.AcceptEach([this](int fd) { Serve(fd); });
 }
 
-TestProxy::~TestProxy() {
-    char byte = 0;
-    (void)!::write(stopPipe_[1], &byte, 1);
-    thread_.join();
-    ::close(listenFd_);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
-}
+TestProxy::~TestProxy() = default;
 
 std::vector<TestProxy::Request> TestProxy::Requests() {
     std::lock_guard lock(mutex_);
@@ -86,22 +62,15 @@ void TestProxy::Log(Request request) {
     changed_.notify_all();
 }
 
-void TestProxy::Serve() {
-    for (;;) {
-        pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0 && errno == EINTR) continue;
-        if (fds[0].revents & POLLIN) return;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        Handle(fd);
-        ::close(fd);
-    }
+void TestProxy::Serve(int fd) {
+    Handle(fd);
+    ::close(fd);
 }
 
 // False when the proxy stops or the client goes away first.
 bool TestProxy::ReadExactly(int fd, char* data, std::size_t size) {
     for (std::size_t got = 0; got < size;) {
-        pollfd fds[2] = {{stopPipe_[0], POLLIN, 0}, {fd, POLLIN, 0}};
+        pollfd fds[2] = {{listener_.StopFd(), POLLIN, 0}, {fd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0 && errno == EINTR) continue;
         if (fds[0].revents & POLLIN) return false;
         ssize_t n = ::recv(fd, data + got, size - got, 0);
@@ -205,7 +174,7 @@ void TestProxy::Relay(int client, int server) {
     bool clientOpen = true, serverOpen = true;
     char buffer[16384];
     while (clientOpen || serverOpen) {
-        pollfd fds[3] = {{stopPipe_[0], POLLIN, 0},
+        pollfd fds[3] = {{listener_.StopFd(), POLLIN, 0},
                          {clientOpen ? client : -1, POLLIN, 0},
                          {serverOpen ? server : -1, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {

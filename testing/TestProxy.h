@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackListener.h"
 
 // A proxy on 127.0.0.1 (port chosen by the system) for tests: SOCKS5 (RFC 1928/1929) or HTTP
 // CONNECT. It logs what each client asks and relays to the server asked, always on 127.0.0.1:
@@ -37,14 +38,14 @@ public:
     TestProxy(const TestProxy&) = delete;
     TestProxy& operator=(const TestProxy&) = delete;
 
-    int Port() const { return port_; }
+    int Port() const { return listener_.Port(); }
     // The requests of the connections served so far, and of those still running that got one.
     std::vector<Request> Requests();
     // Waits up to timeoutMs until count requests have come; true when they have.
     bool WaitForRequests(std::size_t count, int timeoutMs = 5000);
 
 private:
-    void Serve();
+    void Serve(int fd);
     void Handle(int fd);
     bool Socks5(int fd, Request& request);
     bool HttpConnect(int fd, Request& request);
@@ -54,11 +55,8 @@ private:
 
     Kind kind_;
     Options options_;
-    int listenFd_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Request> requests_;
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread ends before the members it uses
 };

@@ -22,11 +22,23 @@ std::string RdapForStandardOutput(std::string text, OutputForm output) {
     return ForStandardOutput(PrintedReply{std::move(text), "UTF-8"});
 }
 
-RdapLookup AsRdapLookup(LookupAnswer& answer) {
-    return {RdapLookup::Outcome::Found, std::move(answer.documents), {}, {}};
-}
-
 }  // namespace
+
+PrintedAnswer PrintedDocuments(std::vector<RdapDocument> documents, OutputForm output) {
+    PrintedAnswer printed;
+    const RdapLookup lookup{RdapLookup::Outcome::Found, std::move(documents), {}, {}};
+    if (output != OutputForm::Raw) {
+        printed.out = RdapForStandardOutput(RdapOutputText(lookup), output);
+        return printed;
+    }
+    std::string json = RdapOutputJson(lookup);
+    if (json.empty() && !lookup.documents.empty()) {
+        const std::string& text = lookup.documents.front().text;
+        printed.after.push_back({LookupMessage::Encoding::Utf8, OutsideText(text.substr(0, text.find('\n')))});
+    }
+    printed.out = RdapForStandardOutput(std::move(json), OutputForm::Raw);
+    return printed;
+}
 
 bool PrintsRecord(OutputForm output) {
     return output == OutputForm::Json || output == OutputForm::Brief;
@@ -50,24 +62,13 @@ PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options)
     }
     if (answer.outcome != LookupOutcome::Answered) return printed;
     if (!rdap) {
-        printed.out = PrintedReplies(std::move(answer.replies), options.output, options.charset);
+        printed.out = PrintedReplies(std::move(answer.replies), options.output, options.charset,
+                                     std::move(answer.received));
         if (!answer.note.empty())
             printed.after.push_back({LookupMessage::Encoding::ShiftJis, std::move(answer.note)});
         return printed;
     }
-    if (options.output == OutputForm::Raw) {
-        const RdapLookup lookup = AsRdapLookup(answer);
-        std::string json = RdapOutputJson(lookup);
-        if (json.empty() && !lookup.documents.empty()) {
-            const std::string& text = lookup.documents.front().text;
-            printed.after.push_back(
-                {LookupMessage::Encoding::Utf8, OutsideText(text.substr(0, text.find('\n')))});
-        }
-        printed.out = RdapForStandardOutput(std::move(json), OutputForm::Raw);
-        return printed;
-    }
-    printed.out = RdapForStandardOutput(RdapOutputText(AsRdapLookup(answer)), options.output);
-    return printed;
+    return PrintedDocuments(std::move(answer.documents), options.output);
 }
 
 std::string MessageLine(const LookupMessage& message) {

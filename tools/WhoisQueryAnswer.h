@@ -18,6 +18,11 @@ struct PrintedAnswer {
 // with the error); the answer then holds its record (LookupRequest::readRecord).
 PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options);
 
+// RDAP documents as the tool prints them in a form that is not the record's: in the raw form each
+// one's JSON as received (and when none has JSON, the first text's first line after it), else
+// their texts (RdapOutputText).
+PrintedAnswer PrintedDocuments(std::vector<RdapDocument> documents, OutputForm output);
+
 // Whether the output form prints the record rather than the replies.
 bool PrintsRecord(OutputForm output);
 

@@ -26,35 +26,25 @@ struct StoreOptions {
     bool AsksStoreOnly() const { return expiringDays.has_value() || history.has_value(); }
 };
 
-// What the command line asks for.
-struct WhoisQueryOptions {
-    std::optional<std::string> host;  // -h; the server is chosen from the name without it
-    int port = DefaultWhoisPort;      // -p
-    int readTimeout = 2000;           // -t, in milliseconds; 0 waits without limit
-    int connectTimeout = 10000;       // --connect-timeout, in milliseconds; 0: the system's limit
-    AddressFamilies families = AddressFamilies::Both;  // -4, -6
+// What the command line asks for: the lookup each name gets (its name aside), read straight into
+// the lookup's own settings, and what the tool does around it.
+struct WhoisQueryOptions : LookupRequest {
+    // The tool's limits, where the lookup itself has none.
+    WhoisQueryOptions() {
+        maxTimeMs = 60000;                      // --max-time; 0: no limit
+        maxReplySize = std::size_t{32} << 20;  // --max-reply
+    }
+
     OutputForm output = OutputForm::Locale;
-    bool english = false;             // -e, --english
-    bool followReferrals = true;      // off with --no-referral
-    bool dryRun = false;              // --dry-run
-    bool verbose = false;             // --verbose: the server and the query line on standard error
-    std::optional<std::string> charset;  // --charset: the reply's set, past every rule
-    RdapUse rdap = RdapUse::Auto;                // --rdap, --no-rdap
-    std::optional<std::string> rdapBootstrap;    // --rdap-bootstrap URL; IANA's when not given
-    std::optional<std::string> caFile;           // --cacert FILE
-    int maxTimeMs = 60000;                       // --max-time, in milliseconds; 0: no limit
-    std::size_t maxReplySize = std::size_t{32} << 20;  // --max-reply, in bytes
-    std::optional<std::string> proxy;            // --proxy URL, before the environment
-    ProxySettings whoisProxy;  // from --proxy or the environment, read once by ParseCommandLine
-    ProxySettings httpsProxy;
-    std::optional<std::string> rdapRegistrarIds;  // --rdap-registrar-ids URL; IANA's when not given
-    std::string rdapObject;                       // --object nameserver|entity; empty: NAME's kind
-    std::optional<std::string> replyFile;        // --reply-file FILE ("-": standard input)
-    bool exact = false;               // --exact: NAME asked as typed, not its registered domain
-    std::vector<std::string> names;   // as typed, not yet stripped
-    std::optional<std::string> batch; // --batch FILE: names one a line; "-" for standard input
-    int jobs = 8;                     // --jobs: lookups at once in a run of several names
-    double pace = 1.0;                // --pace: seconds between two queries to one server
+    // --proxy URL, before the environment; ParseCommandLine reads both once into the lookup's
+    // proxy (port 43) and httpsProxy.
+    std::optional<std::string> proxyUrl;
+    std::optional<std::string> replyFile;  // --reply-file FILE ("-": standard input)
+    bool exact = false;              // --exact: NAME asked as typed, not its registered domain
+    std::vector<std::string> names;  // as typed, not yet stripped
+    std::optional<std::string> batch;  // --batch FILE: names one a line; "-" for standard input
+    int jobs = 8;                      // --jobs: lookups at once in a run of several names
+    double pace = 1.0;                 // --pace: seconds between two queries to one server
     StoreOptions store;
 };
 
@@ -77,5 +67,5 @@ int UsageError(const std::string& problem);
 // unless --exact. note then says which name is asked, for standard error; empty when NAME itself.
 std::string NameToAsk(const WhoisQueryOptions& options, const std::string& typed, std::string& note);
 
-// The lookup the options ask for, of one name.
+// The lookup the options ask for, of one name: their lookup part with that name.
 LookupRequest LookupRequestFor(const WhoisQueryOptions& options, const std::string& name);

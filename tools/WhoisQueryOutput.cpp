@@ -17,7 +17,7 @@
 #include "WhoisQueryUsage.h"
 
 PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
-                     const std::optional<std::string>& charset) {
+                     const std::optional<std::string>& charset, std::optional<DisplayReply> decoded) {
     if (output == OutputForm::Raw) return {std::move(reply), {}};
     if (output == OutputForm::Json) output = OutputForm::Locale;
     const std::optional<std::string_view> named =
@@ -27,7 +27,7 @@ PrintedReply Printed(std::string reply, OutputForm output, std::string_view host
         DisplayReply display = DecodeReplyForDisplay(std::move(reply), host, named);
         return {std::move(display.text), display.isUtf8 ? "UTF-8" : "SHIFT_JIS"};
     }
-    DisplayReply display = DecodeReplyByBytes(std::move(reply), host, named);
+    DisplayReply display = decoded ? std::move(*decoded) : DecodeReplyByBytes(std::move(reply), host, named);
     std::string text = display.isUtf8
                            ? Utf8ToLocale(std::move(display.text), StandardOutputIsTerminal())
                            : ShiftJisToLocale(display.text);
@@ -46,16 +46,21 @@ std::string OwnTextForStandardOutput(std::string text) {
 }
 
 std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
-                           const std::optional<std::string>& charset) {
-    auto printed = [&](ServerReply& reply) {
-        return ForStandardOutput(Printed(std::move(reply.reply), output, reply.server.host, charset));
+                           const std::optional<std::string>& charset, std::vector<Received> received) {
+    // The lookup's received begin with its replies, in the same order.
+    auto printed = [&](std::size_t i) {
+        std::optional<DisplayReply> decoded;
+        if (i < received.size() && received[i].protocol == ServerContact::Protocol::Whois)
+            decoded = std::move(received[i].decoded);
+        ServerReply& reply = replies[i];
+        return ForStandardOutput(Printed(std::move(reply.reply), output, reply.server.host, charset, std::move(decoded)));
     };
-    if (replies.size() == 1) return printed(replies.front());
+    if (replies.size() == 1) return printed(0);
     std::string text;
-    for (ServerReply& reply : replies) {
+    for (std::size_t i = 0; i < replies.size(); ++i) {
         if (!text.empty() && !text.ends_with('\n')) text += '\n';
-        text += OwnTextForStandardOutput("# " + ServerLabel(reply.server) + "\n\n");
-        text += printed(reply);
+        text += OwnTextForStandardOutput("# " + ServerLabel(replies[i].server) + "\n\n");
+        text += printed(i);
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
 
@@ -25,9 +26,10 @@ struct PrintedReply {
 
 // The reply as it is printed in that form: read by its bytes with host's set as a prior
 // (ReplyByBytes.h), in the sjis form as the window reads it from host (ReplyDisplay.h), or in
-// charset when one is given.
+// charset when one is given. decoded: the reply as the lookup read it by its bytes, when it did.
 PrintedReply Printed(std::string reply, OutputForm output, std::string_view host,
-                     const std::optional<std::string>& charset);
+                     const std::optional<std::string>& charset,
+                     std::optional<DisplayReply> decoded = std::nullopt);
 
 // Whether standard output is a terminal, where a reply's controls are shown rather than sent.
 bool StandardOutputIsTerminal();
@@ -43,9 +45,11 @@ std::string OwnTextForStandardOutput(std::string text);
 // The replies of a lookup as they go to standard output, each read for the server that sent it:
 // a single reply exactly as ForStandardOutput(Printed(...)) gives it; several each after a line
 // "# HOST" ("# HOST:PORT" when the port is not 43) and an empty line, each heading on a line of
-// its own.
+// its own. received: the lookup's (LookupAnswer::received) when it read them, so that each reply
+// is read by its bytes once.
 std::string PrintedReplies(std::vector<ServerReply> replies, OutputForm output,
-                           const std::optional<std::string>& charset);
+                           const std::optional<std::string>& charset,
+                           std::vector<Received> received = {});
 
 // The text with its CR LF line breaks made LF: the window's socket messages break their line
 // with CR LF, a terminal's lines end in LF.

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <memory>
 
-#include "AnswerRecord.h"
 #include "BoundedFile.h"
 #include "BoundedJson.h"
 #include "ByteStreams.h"
 #include "OutsideText.h"
 #include "QueryPlan.h"
 #include "RdapRecord.h"
+#include "ReceivedRecord.h"
 #include "TextOps.h"
 #include "WhoisQueryAnswer.h"
 #include "WhoisQueryOutput.h"
@@ -36,12 +36,19 @@ bool ReadWhole(const std::string& path, std::size_t maxReplySize, std::string& t
     return false;
 }
 
-// The file's JSON when it reads as an RDAP object or error; nothing for a WHOIS reply. why is
-// set when the time limit passed while reading it.
-std::shared_ptr<const nlohmann::json> RdapTree(const std::string& text, const WhoisQueryOptions& options,
-                                               std::string& why) {
+// A file read as an RDAP document: its tree, parsed once, and its reading for display.
+struct SavedDocument {
+    std::shared_ptr<const nlohmann::json> tree;
+    std::optional<RdapRecord> record;  // nullopt: an error document
+    std::string errorText;             // an error document's lines
+};
+
+// The file as an RDAP document when it reads as an RDAP object or error; nothing for a WHOIS
+// reply. why is set when the time limit passed while reading it.
+std::optional<SavedDocument> RdapDocumentOf(const std::string& text, const WhoisQueryOptions& options,
+                                            std::string& why) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] != '{') return nullptr;
+    if (first == std::string::npos || text[first] != '{') return std::nullopt;
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (options.maxTimeMs > 0)
         deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.maxTimeMs);
@@ -49,42 +56,17 @@ std::shared_ptr<const nlohmann::json> RdapTree(const std::string& text, const Wh
     std::optional<nlohmann::json> tree = ParseBoundedJson(text, &error, deadline);
     if (!tree) {
         if (deadline && std::chrono::steady_clock::now() >= *deadline) why = error;
-        return nullptr;
+        return std::nullopt;
     }
-    if (!ReadRdapTree(*tree).record && RdapErrorTextOf(*tree).empty()) return nullptr;
-    return std::make_shared<const nlohmann::json>(std::move(*tree));
-}
-
-// The answer a lookup would have given with this reply, so that it prints the same way.
-LookupAnswer SavedAnswer(const std::string& name, const WhoisQueryOptions& options, std::string text,
-                         std::shared_ptr<const nlohmann::json> tree, std::vector<ServerContact>& asked) {
-    LookupRequest request = LookupRequestFor(options, name);
-    const QueryPlan plan = PlanQuery(request);
-    LookupAnswer answer;
-    answer.outcome = LookupOutcome::Answered;
-    answer.asciiName = plan.asciiName;
-    if (tree) {
-        answer.protocol = ServerContact::Protocol::Rdap;
-        const std::string& url = *options.replyFile;
-        RdapReading reading = ReadRdapTree(*tree);
-        answer.rdapNoMatch = !reading.record;
-        RdapDocument document;
-        document.url = url;
-        // A file has no path asked: a document that names no class is read by its members.
-        document.text = reading.record ? reading.record->text : RdapErrorTextOf(*tree);
-        if (reading.record) document.conformance = std::move(reading.record->conformance);
-        document.json = std::move(text);
-        document.tree = std::move(tree);
-        answer.documents.push_back(std::move(document));
-        asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url});
-        return answer;
+    // A file has no path asked: a document that names no class is read by its members.
+    SavedDocument document;
+    document.record = std::move(ReadRdapTree(*tree).record);
+    if (!document.record) {
+        document.errorText = RdapErrorTextOf(*tree);
+        if (document.errorText.empty()) return std::nullopt;
     }
-    WhoisServer server;
-    server.host = options.host ? StripText(*options.host) : plan.choice.host;
-    server.port = options.port;
-    answer.replies.push_back({server, std::move(text)});
-    asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}});
-    return answer;
+    document.tree = std::make_shared<const nlohmann::json>(std::move(*tree));
+    return document;
 }
 
 }  // namespace
@@ -93,23 +75,52 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
     std::string text;
     if (!ReadWhole(*options.replyFile, options.maxReplySize, text)) return 1;
     std::string why;
-    std::shared_ptr<const nlohmann::json> tree = RdapTree(text, options, why);
+    std::optional<SavedDocument> document = RdapDocumentOf(text, options, why);
     if (!why.empty()) {
         std::fprintf(stderr, "%s: %s: %s\n", WhoisQueryProgram,
                      *options.replyFile == "-" ? "standard input" : options.replyFile->c_str(), why.c_str());
         return 1;
     }
-    std::vector<ServerContact> asked;
-    LookupAnswer answer = SavedAnswer(name, options, std::move(text), std::move(tree), asked);
+    const QueryPlan plan = PlanQuery(LookupRequestFor(options, name));
+    const std::string& url = *options.replyFile;
     // As for a document fetched, where it departs from RFC 9083 is told under --verbose.
-    if (options.verbose)
-        for (const RdapDocument& document : answer.documents)
-            for (const std::string& note : document.conformance)
-                (void)WriteWhole(STDERR_FILENO, MessageLine({LookupMessage::Encoding::Utf8,
-                                                             "rdap: " + OutsideText(document.url) +
-                                                                 " departs from RFC 9083: " + OutsideText(note)}));
-    if (PrintsRecord(options.output)) answer.record = AnswerRecord(typed, answer, asked, options.charset);
-    PrintedAnswer printed = PrintAnswer(std::move(answer), options);
+    if (options.verbose && document && document->record)
+        for (const std::string& note : document->record->conformance)
+            (void)WriteWhole(STDERR_FILENO,
+                             MessageLine({LookupMessage::Encoding::Utf8, "rdap: " + OutsideText(url) +
+                                                                             " departs from RFC 9083: " + OutsideText(note)}));
+    WhoisServer server;
+    server.host = options.host ? StripText(*options.host) : plan.choice.host;
+    server.port = options.port;
+
+    PrintedAnswer printed;
+    if (PrintsRecord(options.output)) {
+        // Read as the reply the lookup would have received from that server, or the document at
+        // the file's URL.
+        std::vector<Received> received;
+        std::vector<ServerContact> asked;
+        if (document) {
+            received.push_back(
+                RdapReceived(url, std::move(text), document->record ? 200 : 404, std::move(document->tree)));
+            asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url, {}});
+        } else {
+            received.push_back(WhoisReceived(server.host, server.port, std::move(text), options.charset));
+            asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}, {}});
+        }
+        printed.out = PrintedRecord(RecordFromReceived(typed, plan.asciiName, received, asked), options.output);
+    } else if (document) {
+        RdapDocument shown;
+        shown.url = url;
+        shown.json = std::move(text);
+        shown.text = document->record ? std::move(document->record->text) : std::move(document->errorText);
+        std::vector<RdapDocument> documents;
+        documents.push_back(std::move(shown));
+        printed = PrintedDocuments(std::move(documents), options.output);
+    } else {
+        std::vector<ServerReply> replies;
+        replies.push_back({server, std::move(text)});
+        printed.out = PrintedReplies(std::move(replies), options.output, options.charset);
+    }
     if (!PrintOutput(printed.out)) return 1;
     for (const LookupMessage& message : printed.after)
         (void)WriteWhole(STDERR_FILENO, MessageLine(message));

@@ -6,12 +6,12 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "AnswerRecord.h"
 #include "BoundedJson.h"
 #include "ByteStreams.h"
 #include "DomainNameAscii.h"
 #include "LocaleText.h"
 #include "OutsideText.h"
+#include "ReceivedRecord.h"
 #include "RecordJson.h"
 #include "RenewalCalendar.h"
 #include "SearchTextQuery.h"
@@ -86,31 +86,25 @@ KeptRecord KeptFrom(const LookupAnswer& answer, std::int64_t now) {
     return kept;
 }
 
-// A kept record read again from its replies by this version's readers.
+// A kept record read again from its replies by this version's readers, each RDAP body parsed once.
 Record Reread(const KeptRecord& kept) {
-    LookupAnswer answer;
-    answer.outcome = LookupOutcome::Answered;
-    answer.asciiName = kept.record.name;
+    if (kept.replies.empty()) return kept.record;
+    std::vector<Received> received;
     std::vector<ServerContact> asked;
     for (const KeptReply& reply : kept.replies) {
-        if (reply.source.protocol == RecordSource::Protocol::Rdap) {
-            answer.protocol = ServerContact::Protocol::Rdap;
-            RdapDocument document;
-            document.url = reply.source.url;
-            document.json = reply.bytes;
-            document.httpStatus = reply.httpStatus;
-            if (std::optional<nlohmann::json> tree = ParseBoundedJson(reply.bytes, nullptr))
-                document.tree = std::make_shared<const nlohmann::json>(std::move(*tree));
-            answer.rdapNoMatch |= reply.httpStatus == 404;
-            answer.documents.push_back(std::move(document));
-            asked.push_back({ServerContact::Protocol::Rdap, UrlHost(reply.source.url), 0, {}, reply.source.url, {}});
+        const RecordSource& source = reply.source;
+        if (source.protocol == RecordSource::Protocol::Rdap) {
+            std::optional<nlohmann::json> tree = ParseBoundedJson(reply.bytes, nullptr);
+            received.push_back(RdapReceived(
+                source.url, reply.bytes, reply.httpStatus == 404 ? 404 : 200,
+                tree ? std::make_shared<const nlohmann::json>(std::move(*tree)) : nullptr));
+            asked.push_back({ServerContact::Protocol::Rdap, UrlHost(source.url), 0, {}, source.url, {}});
         } else {
-            answer.replies.push_back({{reply.source.server, reply.source.port}, reply.bytes});
-            asked.push_back({ServerContact::Protocol::Whois, reply.source.server, reply.source.port, {}, {}, {}});
+            received.push_back(WhoisReceived(source.server, source.port, reply.bytes, std::nullopt));
+            asked.push_back({ServerContact::Protocol::Whois, source.server, source.port, {}, {}, {}});
         }
     }
-    if (kept.replies.empty()) return kept.record;
-    return AnswerRecord(kept.record.query, answer, asked, std::nullopt);
+    return RecordFromReceived(kept.record.query, kept.record.name, received, asked);
 }
 
 // NAME as the records name it: its ASCII form, as the lookup asks it.

@@ -1,60 +1,29 @@
 #include "WhoisQueryUsage.h"
 
+#include <string_view>
+
+#include "WhoisQueryOptionsTable.h"
+
 const char* const WhoisQueryProgram = "tovrel-whois-query";
 
 const char* const WhoisQueryVersion = "tovrel-whois-query " TOVREL_VERSION "\n";
 
-const char* const WhoisQuerySummary = R"(Usage: tovrel-whois-query [OPTION...] NAME
+namespace {
+
+constexpr std::string_view SummaryOpening = R"(Usage: tovrel-whois-query [OPTION...] NAME
        tovrel-whois-query [OPTION...] NAME NAME... | --batch FILE
        tovrel-whois-query [--store FILE] --expiring DAYS | --history NAME
 Asks the WHOIS or RDAP server of NAME and prints the reply; all: --help-full.
 
-Server and connection:
-  -h HOST                  the server to ask; chosen from NAME without it
-  -p PORT                  the first server's port (43)
-  -t MILLISECONDS          the longest wait for more of a reply (2000; 0: none)
-  --connect-timeout MS     the longest wait for a connection (10000)
-  -4, -6                   IPv4 only, IPv6 only
-  -e, --english            the English reply, where the server has one
-  --no-referral            ask the first server only
-  --exact                  ask NAME as typed, not its registered domain
-  --proxy URL              through a SOCKS5 proxy (or an HTTP one for RDAP)
-  --max-time SECONDS       the longest the whole lookup may take (60; 0: none)
-  --max-reply SIZE         the most bytes read from one server (32M)
-RDAP:
-  --rdap, --no-rdap        always ask RDAP, never ask RDAP
-  --rdap-bootstrap URL     where the bootstrap registries are read
-  --rdap-registrar-ids URL where IANA's registrar IDs are read
-  --object nameserver|entity  ask for a name server or an entity handle
-  --cacert FILE            more certificates trusted for RDAP
-Output:
-  --output locale|sjis|raw|json|brief|ics  the reply as the window shows it,
-                           Shift_JIS, as received; the record; the calendar
-  --charset NAME           read the reply in this character set
-  --reply-file FILE        read a saved reply (- standard input); ask nothing
-  --dry-run                print what would be asked; ask nothing
-  --verbose                each server, proxy and query line on standard error
-Several names:
-  --batch FILE             the names, one a line (- for standard input)
-  --jobs N                 lookups at once (8)
-  --pace SECONDS           the least time between two queries to a server (1)
-Record store:
-  --remember               keep every record of the run
-  --changes                what changed since the name's last kept record
-  --expiring DAYS          the kept names that expire within DAYS; ask nothing
-  --ics-alarm DAYS         with --output ics: the reminder DAYS before (7)
-  --history NAME           the kept records of NAME, newest first
-  --reread                 with --history: read the kept replies again
-  --store FILE             the store to use
-  --help                   this summary
-  --help-full              the whole text
-  --version                the program's name and version
+)";
 
+constexpr std::string_view SummaryClosing = R"(
 Exit status: 0 printed; 1 a lookup failed, a reply was cut short or a record
 was not kept; 2 wrong usage.
 )";
 
-const char* const WhoisQueryUsage = R"(NAME
+// The manual's sections up to the options, which the option table gives.
+constexpr std::string_view ManualOpening = R"(NAME
     tovrel-whois-query - ask a WHOIS server about one name
 
 SYNOPSIS
@@ -230,177 +199,9 @@ RDAP
     the registry's, each is preceded by a line "# URL" and an empty line.
 
 OPTIONS
-    -h HOST
-        The server to ask: a host name, an IPv4 or IPv6 address (2001:db8::43,
-        also [2001:db8::43]) or LOCALHOST. The table
-        still decides which referrals are followed; the server's own query
-        form is sent only when HOST is the table's server for NAME.
-    -p PORT
-        The first server's TCP port, 1 to 65535; 43 when not given. A referred
-        server is asked on the port its referral names, or 43.
-    -t MILLISECONDS
-        The longest wait for the next part of a reply; 0 waits without limit.
-        2000 when not given.
-    --connect-timeout MS
-        The longest wait for a connection, in milliseconds; 10000 when not
-        given, 0 for the system's own limit. It bounds the whole attempt: a
-        name's IPv6 and IPv4 addresses are tried in turn, IPv6 first, each
-        next one 250 ms after the last (at once when it fails) while the
-        earlier ones still wait, and the first to connect is used.
-    -4, -6
-        Connect over IPv4 only, or over IPv6 only, to every server: the first,
-        the referred ones and RDAP's.
-    -e, --english
-        Ask for the English form of the reply, for the servers whose table
-        entry has one (the .jp registry and JPNIC): "/e" is added to NAME.
-        Other servers are asked as without -e.
-    --no-referral
-        Ask the first server only.
-    --dry-run
-        Print the server, the port, the exact query line that would be sent
-        first and the kind of referral read from its reply (registrar, arin,
-        iana, none, or off with --no-referral), and exit without touching the
-        network. When RDAP would be asked, print "rdap: URL", the record's
-        URL; the bootstrap is read for it (and downloaded when no copy is
-        kept), but no RDAP server is asked.
-    --rdap
-        Ask RDAP, whatever the server table says.
-    --no-rdap
-        Never ask RDAP.
-    --rdap-bootstrap URL
-        Where the RDAP bootstrap registries are read, an https:// URL;
-        https://data.iana.org/rdap/ when not given.
-    --rdap-registrar-ids URL
-        Where IANA's registrar IDs (CSV) are read, an https:// URL;
-        https://www.iana.org/assignments/registrar-ids/registrar-ids-1.csv
-        when not given.
-    --object nameserver|entity
-        Ask RDAP for another object than a domain, address or AS number:
-        nameserver asks the registry of NAME's domain for the name server NAME
-        (its addresses shown); entity asks for the handle NAME, which ends in
-        its registry's tag (ABC123-ARIN), at the service IANA's object tags
-        registry gives for that tag. NAME is asked as typed.
-    --cacert FILE
-        A PEM file of certificates trusted for RDAP besides the system's own:
-        a regular file of at most 1 MiB.
-    --output locale|sjis|raw|json|brief|ics
-        locale (the default): the reply in the character set of the current
-        locale. The reply is read by its bytes: ISO-2022-JP escapes mean JIS;
-        text that is not UTF-8 but plainly EUC-JP or Shift_JIS is read as
-        that; elsewhere the character set the server is known to answer this
-        program in decides (.dk and RIPE: Latin-1), or the reply's own
-        declaration; from a server of no known set, JIS, EUC-JP, Shift_JIS or
-        UTF-8, whichever its bytes and characters fit best. The record of json
-        and brief is read from the same text. Bytes that cannot be decoded
-        become U+FFFD, or "?" where the locale's character set lacks it.
-        sjis: the bytes the window's text area receives: the reply converted to
-        Shift_JIS, or in UTF-8 when it is read as anything but Japanese.
-        raw: the reply exactly as received; for RDAP, the JSON documents as
-        received, each ending in a line break.
-        json: the record read from the replies, one JSON object on one line
-        (UTF-8): the verdict (registered, available, reserved, throttled or
-        unknown), the dates, status, registrar, name servers, contacts,
-        network or AS number, each field with the reply line it was read from.
-        A failed lookup gives the verdict unknown and its error.
-        brief: the same record as a few aligned lines for people (verdict,
-        registrar, created, expires, status, name servers, DNSSEC), in the
-        character set of the current locale.
-        ics, with --expiring only: the renewal dates as an iCalendar file
-        (RFC 5545) for a calendar to import: one all-day event a name on its
-        expiry date, the registrar in its description, and an alarm
-        --ics-alarm days before. Each event's UID comes from the name, so that
-        importing the file again updates the events instead of adding them.
-        An RDAP record is printed in the locale's character set with locale,
-        in UTF-8 otherwise.
-        On a terminal, control characters other than tab and line ends are
-        shown as ^X (ESC as ^[, DEL as ^?, C1 controls as M-^X), except in raw;
-        RDAP output is made safe so in every form.
-    --charset NAME
-        Read the reply in the character set NAME, any name that iconv knows
-        (ISO-8859-1, CP1251, EUC-JP ...), instead of by its server and content.
-    --reply-file FILE
-        Read a saved reply from FILE (- for standard input) instead of asking;
-        nothing goes to the network. The reply is read as from the server the
-        table names for NAME, or from HOST with -h. A file holding an RDAP JSON
-        document is read as RDAP. Every output form works with it. FILE must
-        be a regular file (or standard input) of at most --max-reply bytes.
-    --exact
-        Ask NAME as typed, not the registered domain of a URL, mail address or
-        host name.
-    --proxy URL
-        Connect through a proxy: socks5://[USER[:PASSWORD]@]HOST[:PORT] (names
-        resolved here, the proxy given the address) or socks5h://... (the
-        proxy given the name) for WHOIS and RDAP alike; http:// or https://
-        (HTTP CONNECT) for RDAP only. The port is 1080 when not given; a user
-        and password may be percent-encoded. Without --proxy the environment is
-        read: all_proxy or ALL_PROXY for WHOIS, https_proxy or HTTPS_PROXY and
-        then those for RDAP. no_proxy (or NO_PROXY) lists the hosts that go
-        direct, separated by commas: a host, a domain and every name under it
-        (example.net or .example.net), or * for every host. A proxy that cannot
-        be reached or refuses is named (host and port, never the password) and
-        the exit status is 1. A referral or redirect is still judged by its
-        target's own address, resolved here (see RDAP above).
-    --max-time SECONDS
-        The longest the whole lookup may take, referrals and RDAP included; 60
-        when not given, fractions allowed (2.5), 0 for no limit. Each connect
-        and each wait gets at most what is left. When it passes, what was
-        received is printed, a note on standard error says the limit was
-        reached, and the exit status is 1.
-    --max-reply SIZE
-        The most bytes read from one WHOIS server, with K or M after the
-        number for KiB or MiB (64K, 32M); 32M when not given. A longer reply
-        is cut there and printed, a note says so, and the exit status is 1.
-    --verbose
-        Before asking each server, print it, its port, the proxy that carries
-        the connection ("proxy socks5h://HOST:PORT" or "no proxy") and the exact
-        query line on standard error. Bytes other than printable ASCII show as
-        \r, \n, \t or \xHH, and a backslash or double quote has a backslash
-        before it. For RDAP, the URL of the record and its proxy, the services
-        file or list used, the way the registrar's record was found, and where
-        a document departs from RFC 9083 (no rdapConformance or
-        objectClassName, a date that is not RFC 3339, a link without rel).
-    --batch FILE
-        Look up the names in FILE, one a line; - for standard input.
-    --jobs N
-        With several names, the lookups at once, 1 to 256; 8 when not given.
-    --pace SECONDS
-        With several names, the least time between the starts of two queries
-        to one server, 0 to 3600 (0.2 for a fifth of a second); 1 when not
-        given.
-    --remember
-        Keep every record of the run in the store (THE RECORD STORE).
-    --changes
-        After each name's answer, what differs from its last kept record
-        (verdict, registrar, expiry, status, name servers, DNSSEC, contacts),
-        one "# FIELD: OLD -> NEW" line each, or "# no change since TIME" or
-        "# first seen"; with --output json the record holds first_seen, since
-        and changes ([{field, before, after}]). With --remember too, the new
-        record is kept after the comparison.
-    --expiring DAYS
-        Ask no server: list the kept names whose latest record expires within
-        DAYS (0 to 36500) of now, soonest first, with the expiry, the days left
-        (negative once passed) and the registrar; --output json gives one
-        object a line.
-    --ics-alarm DAYS
-        With --expiring and --output ics: the alarm of each event DAYS (0 to
-        365) before the expiry; 7 when not given.
-    --history NAME
-        Ask no server: the kept records of NAME, newest first, each with its
-        time and what changed from the one before. A NAME never kept is named
-        on standard error, and the exit status is 1.
-    --reread
-        With --history: read the kept replies again with this version's
-        readers, instead of the records as they were kept.
-    --store FILE
-        The store to use instead of the default one, in a folder that is
-        there.
-    --help
-        Print a summary of the usage and the options.
-    --help-full
-        Print this text.
-    --version
-        Print the program's name and version.
+)";
 
+constexpr std::string_view ManualClosing = R"(
     A long option's value may also follow an "=" (--output=raw).
 
 EXIT STATUS
@@ -428,3 +229,75 @@ EXIT STATUS
     printed, 1 when the store cannot be read or holds no record of the
     --history NAME.
 )";
+
+// The summary's heading over a group; empty: the group goes on under the one before.
+std::string_view Heading(OptionGroup group) {
+    switch (group) {
+    case OptionGroup::Connection: return "Server and connection:";
+    case OptionGroup::Rdap: return "RDAP:";
+    case OptionGroup::Output: return "Output:";
+    case OptionGroup::Several: return "Several names:";
+    case OptionGroup::Store: return "Record store:";
+    case OptionGroup::Trace:
+    case OptionGroup::Help: break;
+    }
+    return {};
+}
+
+constexpr OptionGroup SummaryGroups[] = {OptionGroup::Connection, OptionGroup::Rdap,    OptionGroup::Output,
+                                         OptionGroup::Trace,      OptionGroup::Several, OptionGroup::Store,
+                                         OptionGroup::Help};
+
+// Each line of text, indented by margin.
+void AppendIndented(std::string& out, std::string_view text, std::string_view margin) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        out.append(margin).append(text.substr(0, end)).append("\n");
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+}
+
+}  // namespace
+
+std::string WhoisQuerySummary() {
+    // The spellings in a column of their own, the text from the 28th column on.
+    constexpr std::size_t Column = 25;
+    std::string out(SummaryOpening);
+    for (OptionGroup group : SummaryGroups) {
+        if (!Heading(group).empty()) out.append(Heading(group)).append("\n");
+        std::string spelling;
+        std::string_view text;
+        auto flush = [&] {
+            if (spelling.empty()) return;
+            spelling.resize(spelling.size() < Column ? Column : spelling.size() + 2, ' ');
+            const std::size_t end = text.find('\n');
+            out.append("  ").append(spelling).append(text.substr(0, end)).append("\n");
+            if (end != std::string_view::npos)
+                AppendIndented(out, text.substr(end + 1), std::string(2 + Column, ' '));
+            spelling.clear();
+        };
+        for (const ToolOption& option : WhoisQueryOptionTable()) {
+            if (option.group != group) continue;
+            if (option.summary.empty() && !spelling.empty()) {
+                spelling.append(", ").append(option.Spelling());
+                continue;
+            }
+            flush();
+            spelling = option.Spelling();
+            text = option.summary;
+        }
+        flush();
+    }
+    out.append(SummaryClosing);
+    return out;
+}
+
+std::string WhoisQueryUsage() {
+    std::string out(ManualOpening);
+    for (const ToolOption& option : WhoisQueryOptionTable()) {
+        out.append("    ").append(option.Spelling()).append("\n");
+        AppendIndented(out, option.manual, "        ");
+    }
+    out.append(ManualClosing);
+    return out;
+}

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <string>
+
 // The program's name, as it opens every usage message.
 extern const char* const WhoisQueryProgram;
 
 // The text --help-full prints, from which the manual page and the bash completion are made: a
-// manual page in plain text, every option described.
-extern const char* const WhoisQueryUsage;
+// manual page in plain text, every option of the option table described.
+std::string WhoisQueryUsage();
 
-// The text --help prints: the usage and every option of WhoisQueryUsage on one line, grouped,
-// to fit two screens.
-extern const char* const WhoisQuerySummary;
+// The text --help prints: the usage and every option of the table on one line, grouped, to fit
+// two screens.
+std::string WhoisQuerySummary();
 
 // What --version prints: "tovrel-whois-query VERSION".
 extern const char* const WhoisQueryVersion;

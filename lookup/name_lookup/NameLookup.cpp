@@ -3,12 +3,13 @@
 #include <exception>
 #include <utility>
 
-#include "AnswerRecord.h"
+#include "CharsetDecoding.h"
 #include "Exception.h"
 #include "FirstTurn.h"
 #include "IdExceptions.h"
 #include "QueryPlan.h"
 #include "RdapSide.h"
+#include "ReceivedRecord.h"
 #include "Report.h"
 #include "WhoisFailure.h"
 
@@ -43,17 +44,10 @@ private:
 
 void LookUpOverWhois(const FirstQuery& query, const LookupRequest& request,
                      const LookupServices& services, LookupAnswer& answer, bool rdapAfterFailure) {
-    LookupSettings settings;
-    settings.readTimeout = request.readTimeout;
-    settings.connectTimeout = request.connectTimeout;
-    settings.tryEveryAddress = true;
-    settings.families = request.families;
-    settings.followReferrals = request.followReferrals;
-    settings.deadline = request.deadline;
-    settings.maxReplySize = request.maxReplySize;
-    settings.proxy = request.whoisProxy;
-    // The first turn moves the deadline the chain reads from here on.
-    ContactTracker contacts(services, request.whoisProxy, settings.deadline);
+    // The request's port-43 part, whole; the first turn moves the deadline the chain reads from
+    // here on.
+    LookupSettings settings = request;
+    ContactTracker contacts(services, request.proxy, settings.deadline);
     settings.beforeAsking = [&contacts](const WhoisServer& server, const std::string& line) {
         contacts.Begin(server, line);
     };
@@ -147,6 +141,35 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
     return answer;
 }
 
+// What the lookup received, in order: WHOIS replies read by their bytes once, RDAP documents with
+// the trees their fetch parsed, or the registry's 429 at the URL first asked.
+std::vector<Received> ReceivedOf(const LookupAnswer& answer, const std::vector<ServerContact>& asked,
+                                 const std::optional<std::string>& charset) {
+    std::vector<Received> received;
+    for (const ServerReply& reply : answer.replies)
+        received.push_back(WhoisReceived(reply.server.host, reply.server.port, reply.reply, charset));
+    for (const RdapDocument& document : answer.documents)
+        received.push_back(
+            RdapReceived(document.url, document.json, answer.rdapNoMatch ? 404 : 200, document.tree));
+    if (answer.protocol == ServerContact::Protocol::Rdap && answer.httpStatus == 429)
+        for (const ServerContact& contact : asked)
+            if (contact.protocol == ServerContact::Protocol::Rdap) {
+                received.push_back(RdapReceived(contact.url, {}, 429, nullptr));
+                received.back().retryAfter = answer.retryAfter;
+                break;
+            }
+    return received;
+}
+
+// Why the lookup received nothing, in UTF-8: the WHOIS side's messages are Shift_JIS, as the window
+// shows them; RDAP's are UTF-8.
+Unanswered UnansweredOf(const LookupAnswer& answer) {
+    Unanswered why;
+    why.error = answer.protocol == ServerContact::Protocol::Rdap ? answer.error : DecodeToUtf8(answer.error, "CP932");
+    if (answer.failure) why.errorKind = std::string(FailureKindName(answer.failure->kind));
+    return why;
+}
+
 }  // namespace
 
 LookupAnswer RunLookup(const LookupRequest& given, const LookupServices& services) {
@@ -163,7 +186,8 @@ LookupAnswer RunLookup(const LookupRequest& given, const LookupServices& service
         if (services.beforeContact) services.beforeContact(contact);
     };
     LookupAnswer answer = LookUp(request, watched);
-    answer.record = AnswerRecord(request.name, answer, asked, request.charset);
+    answer.received = ReceivedOf(answer, asked, request.charset);
+    answer.record = RecordFromReceived(request.name, answer.asciiName, answer.received, asked, UnansweredOf(answer));
     return answer;
 }
 

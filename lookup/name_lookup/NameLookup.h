@@ -23,21 +23,27 @@
 #include "LookupProtocol.h"
 #include "RdapLookup.h"
 #include "ProxyChoice.h"
+#include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
 #include "ServerContact.h"
 #include "SocketApi.h"
 
-// What is asked.
-struct LookupRequest {
+// What is asked. Its port-43 part, the referral chain's settings (the time-outs, the address
+// families, referrals, the deadline, the reply size, the SOCKS5 proxy), is handed to the chain
+// whole, and the RDAP side reads the same fields: each setting is written once. The chain's
+// beforeAsking is the lookup's own (LookupServices has the caller's hooks).
+struct LookupRequest : LookupSettings {
+    // A lookup races a name's addresses and waits 10 s for a connection (0: the system's limit).
+    LookupRequest() {
+        connectTimeout = 10000;
+        tryEveryAddress = true;
+    }
+
     std::string name;                 // as typed, not yet stripped
     std::optional<std::string> host;  // the server to ask (-h); chosen from the name without it
     int port = DefaultWhoisPort;      // the first server's port
-    int readTimeout = 2000;           // milliseconds; 0 waits without limit
-    int connectTimeout = 10000;       // milliseconds; 0: the system's limit
-    AddressFamilies families = AddressFamilies::Both;  // IPv6 and IPv4 raced, or one of them only
     bool english = false;             // the English form for the servers that have one
-    bool followReferrals = true;      // WHOIS referrals and the RDAP registrar's record
     bool dryRun = false;              // only plan: nothing but the RDAP bootstrap is fetched
     RdapUse rdap = RdapUse::Auto;
     std::optional<std::string> rdapBootstrap;  // https:// base; IANA's when not given
@@ -45,13 +51,10 @@ struct LookupRequest {
     std::string cacheFolder;                   // the RDAP bootstrap cache; empty: none
     // The longest the whole lookup may take, referrals and RDAP included, in milliseconds; 0: no
     // limit. What was received by then is kept, and the answer is cut short. A wait in
-    // beforeContact before the first server is asked (a batch's turn) is not counted.
+    // beforeContact before the first server is asked (a batch's turn) is not counted. RunLookup
+    // sets the deadline from it as it starts.
     int maxTimeMs = 0;
-    std::size_t maxReplySize = 0;  // the most bytes read from one WHOIS server; 0: no limit
-    // When the lookup must be over: RunLookup sets it from maxTimeMs as it starts.
-    std::optional<std::chrono::steady_clock::time_point> deadline;
-    ProxySettings whoisProxy;      // the SOCKS5 proxy for port 43 (ProxyChoice.h)
-    ProxySettings httpsProxy;      // the proxy for RDAP
+    ProxySettings httpsProxy;  // the proxy for RDAP (port 43's is LookupSettings::proxy)
     // RDAP: "nameserver" or "entity" to ask for that object (NAME a host name or a tagged
     // handle, asked as typed); empty: the name's own kind.
     std::string rdapObject;
@@ -62,8 +65,8 @@ struct LookupRequest {
     bool verbose = false;
     // Wait out one HTTP 429 inside the RDAP fetch; a caller that paces servers itself turns it off.
     bool waitOutTooManyRequests = true;
-    // Read the answer into answer.record (AnswerRecord.h); charset: the WHOIS replies' set, as
-    // for display, when the caller names one.
+    // Read the answer into answer.record (ReceivedRecord.h), from answer.received; charset: the
+    // WHOIS replies' set, as for display, when the caller names one.
     bool readRecord = false;
     std::optional<std::string> charset;
     // The record is what the user asked for, not the replies as text: RDAP is asked first when a
@@ -122,7 +125,9 @@ struct LookupAnswer {
     // Answered, but the last reply is not whole: a limit was reached or the reply broke off (the
     // note says which). It is printed all the same, and the tool ends with status 1.
     bool cutShort = false;
-    // With readRecord: what the replies or documents say, or unknown with the error.
+    // With readRecord: what was received (the replies, the documents, a 429), each reply read by
+    // its bytes once, for the record and for printing; and what they say, or unknown with the error.
+    std::vector<Received> received;
     Record record;
     Clock::TimePoint started{};
     Clock::TimePoint finished{};

@@ -40,13 +40,9 @@ const char* KindName(ReferralKind kind) {
 
 }  // namespace
 
-// The plan but its ASCII name, which PlanQuery adds.
-static QueryPlan PlanFirstQuery(const LookupRequest& request) {
-    // The same tidying and tests as the window's boxes; the messages are the tool's own.
-    const std::string name = StripText(request.name);
+// The plan but its ASCII name, which PlanQuery adds. name: stripped; text: its query form.
+static QueryPlan PlanFirstQuery(const LookupRequest& request, const std::string& name, const std::string& text) {
     if (name.empty()) return Refused({}, "empty name", 2);
-    // An internationalized name goes in its ASCII form, and the server is chosen by that form.
-    const std::string text = QueryTextForCommandLine(name, ::nl_langinfo(CODESET));
     const WhoisServerChoice choice = ChooseWhoisServer(WithoutEnglishSuffix(text));
 
     if (choice.service == WhoisService::Refused)
@@ -77,9 +73,12 @@ static QueryPlan PlanFirstQuery(const LookupRequest& request) {
 }
 
 QueryPlan PlanQuery(const LookupRequest& request) {
-    QueryPlan plan = PlanFirstQuery(request);
+    // The same tidying and tests as the window's boxes; the messages are the tool's own. An
+    // internationalized name goes in its ASCII form, and the server is chosen by that form.
     const std::string name = StripText(request.name);
-    plan.asciiName = WithoutEnglishSuffix(QueryTextForCommandLine(name, ::nl_langinfo(CODESET)));
+    const std::string text = QueryTextForCommandLine(name, ::nl_langinfo(CODESET));
+    QueryPlan plan = PlanFirstQuery(request, name, text);
+    plan.asciiName = WithoutEnglishSuffix(text);
     return plan;
 }
 

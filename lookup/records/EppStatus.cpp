@@ -110,7 +110,7 @@ namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-// As vocabulary/generate.py folds a written status: ASCII letters and digits in lower case, any
+// As cmake/tables/vocabulary.py folds a written status: ASCII letters and digits in lower case, any
 // other byte above ASCII as it is, blanks and ASCII punctuation dropped.
 std::string Key(std::string_view s) {
     std::string out;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The words registries write for a verdict and for a status, as the build compiles them from
-// vocabulary/verdict-phrases.tsv and vocabulary/status-words.tsv (vocabulary/generate.py checks
+// vocabulary/verdict-phrases.tsv and vocabulary/status-words.tsv (cmake/tables/vocabulary.py checks
 // every line). VerdictPhrases.h and EppStatus.h are what the readers use.
 
 #include <span>

@@ -32,11 +32,12 @@ struct FirstQuery {
     ReferralKind referral = ReferralKind::None;  // how that server's reply names the next one
 };
 
+// A lookup's request (NameLookup.h) is made of these, its port-43 part, and hands them down whole.
 struct LookupSettings {
     int readTimeout = 2000;       // as TIdTCPClient::SetReadTimeout
     int connectTimeout = 0;       // as TIdTCPClient::SetConnectTimeout
     bool tryEveryAddress = false; // as TIdTCPClient::SetTryEveryAddress
-    bool followReferrals = true;
+    bool followReferrals = true;  // in a lookup, the RDAP registrar's record's too
     AddressFamilies families = AddressFamilies::Both;  // as TIdTCPClient::SetDualStack
     // When the whole lookup must be over: each connect and each read wait gets at most what is
     // left. None: no limit.

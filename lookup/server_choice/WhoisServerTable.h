@@ -2,8 +2,9 @@
 
 // The table of WHOIS servers by top-level domain (and second-level suffix), address block and AS
 // range: its entries and three sorted indexes searched by binary search. The program's own table
-// is compiled in by the build (TableGenerator.cpp writes the arrays from data/whois-servers.tsv),
-// so a run reads nothing at start; Parse reads a table from its text, and checks it.
+// is compiled in by the build (cmake/tables/whois_servers.py writes the arrays from
+// data/whois-servers.tsv, checking each line as Parse does), so a run reads nothing at start;
+// Parse reads a table from its text, and checks it.
 
 #include <array>
 #include <cstddef>

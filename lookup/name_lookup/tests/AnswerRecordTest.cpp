@@ -1,4 +1,4 @@
-#include "AnswerRecord.h"
+#include "ReceivedRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,9 @@
 namespace {
 
 Record RecordOfReply(std::string reply, const std::string& host) {
-    LookupAnswer answer;
-    answer.outcome = LookupOutcome::Answered;
-    answer.asciiName = "example-shop.jp";
-    answer.replies.push_back({{host, 43}, std::move(reply)});
+    const std::vector<Received> received = {WhoisReceived(host, 43, std::move(reply), std::nullopt)};
     const std::vector<ServerContact> asked = {{ServerContact::Protocol::Whois, host, 43, {}, {}}};
-    return AnswerRecord("example-shop.jp", answer, asked, std::nullopt);
+    return RecordFromReceived("example-shop.jp", "example-shop.jp", received, asked);
 }
 
 // The .jp registry's table set is UTF-8, yet a JIS, EUC-JP or Shift_JIS copy of its reply is read

@@ -1,19 +1,18 @@
-#!/usr/bin/env python3
-"""Checks the registry format tables and turns them into constexpr arrays.
+"""lookup/records/formats: the registry format tables, checked and turned into constexpr arrays.
 
-generate.py FORMAT_TABLE_H SERVERS_TSV OUT_CPP FORMAT_TSV...
+inputs: FORMAT_TABLE_H SERVERS_TSV FORMAT_TSV...; outputs: CPP
 
 Each format file starts with '# source: ...' and '# layout: colon|bracket' lines; every other
 non-comment line is 'field<TAB>label<TAB>flags'. A field is a record field ('domain.expires',
 'contact.ROLE.FIELD'), 'ignore', a verdict or value text ('verdict.available', 'redacted', ...),
-'layout.banner' (a text that names the format) or 'object.ROLE' (a later object's first label). The server list is
-'server<TAB>format<TAB>order<TAB>local', local being how times without a zone are read:
-'utc', an offset such as '+08:00', or 'date' (summer time: keep the date only).
-Any fault stops the build with 'file:line: reason'.
+'layout.banner' (a text that names the format) or 'object.ROLE' (a later object's first label). The
+server list is 'server<TAB>format<TAB>order<TAB>local', local being how times without a zone are
+read: 'utc', an offset such as '+08:00', or 'date' (summer time: keep the date only).
 """
 import os
 import re
-import sys
+
+from table_text import TableError, cpp_string, fail, generated_by, lines, read_text
 
 FLAGS = {"multi": "Multi", "block": "Block", "list": "List", "paren": "Paren",
          "firstword": "FirstWord", "line": "WholeLine", "anywhere": "Anywhere", "last": "Last",
@@ -25,16 +24,8 @@ VERDICT_FIELDS = {"VerdictAvailable", "VerdictReserved", "VerdictThrottled",
                   "Redacted", "DnssecSigned", "DnssecUnsigned", "LayoutBanner"}
 
 
-class TableError(Exception):
-    pass
-
-
-def fail(path, line, reason):
-    raise TableError(f"{path}:{line}: {reason}")
-
-
 def enum_fields(header):
-    text = open(header, encoding="utf-8").read()
+    text = read_text(header, "utf-8")
     body = re.search(r"enum class Field \{(.*?)\};", text, re.S)
     if not body:
         fail(header, 1, "no 'enum class Field' found")
@@ -65,18 +56,6 @@ def field_of(name, known, path, lineno):
     return enum, role
 
 
-def cpp_string(text):
-    out = []
-    for byte in text.encode("utf-8"):
-        ch = chr(byte)
-        if ch in '"\\':
-            out.append("\\" + ch)
-        elif 0x20 <= byte < 0x7f:
-            out.append(ch)
-        else:
-            out.append(f"\\x{byte:02x}\"\"")
-    return '"' + "".join(out) + '"'
-
 
 def read_format(path, known):
     name = os.path.basename(path)[:-4]
@@ -85,8 +64,7 @@ def read_format(path, known):
     source = layout = None
     rows = []
     seen = {}
-    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
+    for lineno, line in lines(path, "utf-8"):
         if line.startswith("#"):
             key = re.match(r"#\s*(source|layout):\s*(.*)", line)
             if key and key.group(1) == "source":
@@ -133,8 +111,7 @@ def read_format(path, known):
 def read_servers(path, formats):
     rows = []
     seen = set()
-    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
+    for lineno, line in lines(path, "utf-8"):
         if line.startswith("#") or not line.strip():
             continue
         cells = line.split("\t")
@@ -162,18 +139,20 @@ def read_servers(path, formats):
     return rows
 
 
-def main(argv):
-    header, servers, out = argv[1:4]
+def generate(inputs, outputs):
+    if len(inputs) < 2 or len(outputs) != 1:
+        raise TableError("usage: record-formats FORMAT_TABLE_H SERVERS_TSV FORMAT_TSV... --out CPP")
+    header, servers = inputs[:2]
     known = enum_fields(header)
     formats = {}
-    for path in sorted(argv[4:]):
+    for path in sorted(inputs[2:]):
         name, layout, rows = read_format(path, known)
         formats[name] = (layout, rows)
     for required in ("common", "generic"):
         if required not in formats:
             fail(servers, 1, f"no {required}.tsv among the formats")
     server_rows = read_servers(servers, formats)
-    text = ["// Generated from lookup/records/formats by generate.py; edit the tables, not this file.",
+    text = [generated_by("lookup/records/formats"),
             '#include "FormatTable.h"', "", "namespace whois_format {", "namespace {", ""]
     for name, (layout, rows) in formats.items():
         text += [f"constexpr FormatRow k_{name}[] = {{", *rows, "};", ""]
@@ -186,14 +165,4 @@ def main(argv):
              "const Format& CommonRows() { return kCommon; }",
              "std::span<const ServerFormat> Servers() { return kServers; }", "",
              "}  // namespace whois_format", ""]
-    with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write("\n".join(text))
-    os.replace(out + ".tmp", out)
-
-
-if __name__ == "__main__":
-    try:
-        main(sys.argv)
-    except TableError as e:
-        print(e, file=sys.stderr)
-        sys.exit(1)
+    return ["\n".join(text)]

@@ -1,28 +1,19 @@
-#!/usr/bin/env python3
-"""Checks the verdict phrase and status word tables and turns them into constexpr arrays.
+"""lookup/records/vocabulary: the verdict phrase and status word tables, checked and turned into
+constexpr arrays.
 
-generate.py VERDICT_PHRASES_TSV STATUS_WORDS_TSV OUT_CPP
+inputs: VERDICT_PHRASES_TSV STATUS_WORDS_TSV; outputs: CPP
 
 verdict-phrases.tsv: 'kind<TAB>match<TAB>phrase<TAB>source'; status-words.tsv:
-'written<TAB>word<TAB>meaning<TAB>source'. Both start with '# source:' lines. Any fault stops the
-build with 'file:line: reason'.
+'written<TAB>word<TAB>meaning<TAB>source'. Both start with '# source:' lines.
 """
-import os
 import re
-import sys
+
+from table_text import TableError, cpp_string, fail, generated_by, lines
 
 KINDS = {"available": "Available", "reserved": "Reserved", "throttled": "Throttled"}
 MATCHES = {"line": "Line", "start": "Start", "contains": "Contains"}
 MEANINGS = {"registered": "Registered", "reserved": "Reserved", "available": "Available", "none": "None"}
 PLACEHOLDER = "{name}"
-
-
-class TableError(Exception):
-    pass
-
-
-def fail(path, line, reason):
-    raise TableError(f"{path}:{line}: {reason}")
 
 
 def normalized_line(text):
@@ -47,23 +38,10 @@ def folded(text):
     return "".join(out)
 
 
-def cpp_string(text):
-    out = []
-    for byte in text.encode("utf-8"):
-        ch = chr(byte)
-        if ch in '"\\':
-            out.append("\\" + ch)
-        elif 0x20 <= byte < 0x7f:
-            out.append(ch)
-        else:
-            out.append(f"\\x{byte:02x}\"\"")
-    return '"' + "".join(out) + '"'
-
 
 def rows_of(path):
     has_source = False
-    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
-        line = raw.rstrip("\n")
+    for lineno, line in lines(path, "utf-8"):
         if line.startswith("#"):
             has_source = has_source or bool(re.match(r"#\s*source:\s*\S", line))
             continue
@@ -128,11 +106,11 @@ def read_statuses(path):
     return rows
 
 
-def main(argv):
-    if len(argv) != 4:
-        raise TableError(f"usage: {argv[0]} VERDICT_PHRASES_TSV STATUS_WORDS_TSV OUT_CPP")
-    phrases, statuses, out = argv[1:4]
-    text = ["// Generated from lookup/records/vocabulary by generate.py; edit the tables, not this file.",
+def generate(inputs, outputs):
+    if len(inputs) != 2 or len(outputs) != 1:
+        raise TableError("usage: vocabulary VERDICT_PHRASES_TSV STATUS_WORDS_TSV --out CPP")
+    phrases, statuses = inputs
+    text = [generated_by("lookup/records/vocabulary"),
             '#include "VocabularyTables.h"', "", "namespace vocabulary {", "namespace {", "",
             "constexpr PhraseRow kPhrases[] = {", *read_phrases(phrases), "};", "",
             "constexpr StatusRow kStatuses[] = {", *read_statuses(statuses), "};", "",
@@ -140,14 +118,4 @@ def main(argv):
             "std::span<const PhraseRow> VerdictPhraseRows() { return kPhrases; }",
             "std::span<const StatusRow> StatusWordRows() { return kStatuses; }", "",
             "}  // namespace vocabulary", ""]
-    with open(out + ".tmp", "w", encoding="utf-8") as f:
-        f.write("\n".join(text))
-    os.replace(out + ".tmp", out)
-
-
-if __name__ == "__main__":
-    try:
-        main(sys.argv)
-    except TableError as e:
-        print(e, file=sys.stderr)
-        sys.exit(1)
+    return ["\n".join(text)]
