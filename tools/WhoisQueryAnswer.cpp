@@ -44,13 +44,14 @@ bool PrintsRecord(OutputForm output) {
     return output == OutputForm::Json || output == OutputForm::Brief;
 }
 
-PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options) {
+PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options,
+                          const std::string* recordJson) {
     PrintedAnswer printed;
     const bool rdap = answer.protocol == ServerContact::Protocol::Rdap;
     const LookupOutcome outcome = answer.outcome;
     if (PrintsRecord(options.output) && outcome != LookupOutcome::Planned &&
         outcome != LookupOutcome::BadRequest) {
-        printed.out = PrintedRecord(answer.record, options.output);
+        printed.out = PrintedRecord(answer.record, options.output, recordJson);
         if (!answer.note.empty())
             printed.after.push_back({LookupMessage::Encoding::ShiftJis, std::move(answer.note)});
         return printed;

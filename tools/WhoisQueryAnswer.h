@@ -15,8 +15,10 @@ struct PrintedAnswer {
 
 // Only an answered or planned lookup prints anything on standard output, but in the json and
 // brief forms, where a lookup that failed or found no server prints its record too (unknown,
-// with the error); the answer then holds its record (LookupRequest::readRecord).
-PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options);
+// with the error); the answer then holds its record (LookupRequest::readRecord). recordJson: the
+// record's JSON when it was built already (PrintedRecord).
+PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options,
+                          const std::string* recordJson = nullptr);
 
 // RDAP documents as the tool prints them in a form that is not the record's: in the raw form each
 // one's JSON as received (and when none has JSON, the first text's first line after it), else

@@ -60,18 +60,19 @@ NameResult LookUpName(const WhoisQueryOptions& options, const std::string& typed
     NameResult result;
     // Kept by the thread that prints, in input order, with the others printed together, just
     // before their output.
-    if (visit.toKeep)
-        result.beforeOutput = [store, kept = std::make_shared<const KeptRecord>(std::move(*visit.toKeep))] {
-            store->Hold(kept);
-        };
+    std::shared_ptr<const KeptRecord> kept;
+    if (visit.toKeep) {
+        kept = std::make_shared<const KeptRecord>(std::move(*visit.toKeep));
+        result.beforeOutput = [store, kept] { store->Hold(kept); };
+    }
     result.verdict = verdict.name;
     result.settled = verdict.settled;
     result.throttled = verdict.throttled;
     result.retryAfter = verdict.retryAfter;
     const bool failed = answer.outcome != LookupOutcome::Answered &&
                         answer.outcome != LookupOutcome::Planned;
-    PrintedAnswer printed = PrintAnswer(std::move(answer), options);
-    if (options.store.changes) AddComparison(printed, visit.comparison, options.output);
+    PrintedAnswer printed = PrintAnswer(std::move(answer), options, kept ? &kept->recordJson : nullptr);
+    if (options.store.changes) printed.out = WithComparison(std::move(printed.out), visit.comparison, options.output);
     for (const LookupMessage& message : printed.after) err += MessageLine(message);
     // A failed name's messages are its output, under its heading, so that the text tells every
     // name's fate; notes beside an answer stay on standard error.

@@ -8,6 +8,7 @@
 #include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
+#include "StoreSession.h"
 
 // How a reply is printed.
 enum class OutputForm {
@@ -57,8 +58,25 @@ std::string WithLineFeeds(std::string text);
 
 // The record (Record.h) as it goes to standard output in the json form (one line, every
 // control character escaped in it) or the brief form (in the locale's set, made safe on a
-// terminal), ending in a line break.
-std::string PrintedRecord(const Record& record, OutputForm output);
+// terminal), ending in a line break. json: the record's JSON when it was built already (to be
+// kept), so that it is built once.
+std::string PrintedRecord(const Record& record, OutputForm output, const std::string* json = nullptr);
+
+// A name's printed answer (out) with what --changes says of it: in the json form the members
+// "first_seen", "since" and "changes" ([{field, before, after}]) at the end of the record's
+// line; in the text forms lines after the reply (StoreText.h), marked "# " as the tool's own. A
+// name not compared says so; in the json form its line stays as it is.
+std::string WithComparison(std::string out, const std::optional<RecordComparison>& comparison,
+                           OutputForm output);
+
+// --expiring: the names as an iCalendar file (alarmDays before each expiry, made at now), a
+// JSON line each ({name, expires, days_left, registrar}), or the text list (StoreText.h).
+std::string PrintedExpiring(const std::vector<ExpiringName>& names, OutputForm output, int days,
+                            int alarmDays, std::int64_t now);
+
+// --history, newest first: in the json form a line each ({asked_at, first_seen, since, changes,
+// record}) with the changes from the record before it; otherwise the text (StoreText.h).
+std::string PrintedHistory(const std::vector<KeptRecord>& history, OutputForm output);
 
 // A message of the lookup (Shift_JIS, as the window shows it), printed on standard error on a
 // line of its own in the terminal's character set, WithLineFeeds.

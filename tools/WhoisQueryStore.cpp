@@ -9,14 +9,11 @@
 #include "BoundedJson.h"
 #include "ByteStreams.h"
 #include "DomainNameAscii.h"
-#include "LocaleText.h"
 #include "OutsideText.h"
 #include "ReceivedRecord.h"
 #include "RecordJson.h"
-#include "RenewalCalendar.h"
 #include "SearchTextQuery.h"
 #include "StorePath.h"
-#include "StoreText.h"
 #include "WhoisQueryOutput.h"
 #include "WhoisQueryUsage.h"
 
@@ -32,58 +29,15 @@ void PrintError(const std::string& message) {
     (void)WriteWhole(STDERR_FILENO, std::string(WhoisQueryProgram) + ": " + message + "\n");
 }
 
-// A text from the store (values from registries among it) as it goes to standard output.
-std::string StoreTextForStandardOutput(const std::string& utf8) {
-    return OwnTextForStandardOutput(Utf8ToLocale(utf8, StandardOutputIsTerminal()));
-}
-
-// A JSON string of any bytes: every character outside printable ASCII escaped, so that a line
-// is safe on a terminal as it stands.
-std::string JsonString(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
-
-std::string ComparisonMembers(const RecordComparison& comparison) {
-    std::string members = std::string("\"first_seen\":") + (comparison.since ? "false" : "true");
-    if (comparison.since) members += ",\"since\":" + JsonString(UtcTimeText(*comparison.since));
-    members += ",\"changes\":[";
-    for (std::size_t i = 0; i < comparison.changes.size(); ++i) {
-        const FieldChange& change = comparison.changes[i];
-        if (i) members += ',';
-        members += "{\"field\":" + JsonString(change.field) + ",\"before\":" +
-                   JsonString(change.before) + ",\"after\":" + JsonString(change.after) + "}";
-    }
-    return members + "]";
-}
-
-// The record's JSON object with more members at its end.
-std::string WithMembers(std::string object, const std::string& members) {
-    while (!object.empty() && object.back() == '\n') object.pop_back();
-    if (object.empty() || object.back() != '}') return object;
-    object.pop_back();
-    return object + (object.ends_with('{') ? "" : ",") + members + "}";
-}
-
-KeptRecord KeptFrom(const LookupAnswer& answer, std::int64_t now) {
-    KeptRecord kept;
-    kept.askedAt = now;
-    // The fields the store keeps of the record (KeptRecord); the whole record is in its JSON.
-    const Record& record = answer.record;
-    kept.record.query = record.query;
-    kept.record.name = record.name;
-    kept.record.kind = record.kind;
-    kept.record.verdict = record.verdict;
-    kept.record.registrar = record.registrar;
-    kept.record.domain = record.domain;
-    kept.record.contacts = record.contacts;
-    kept.recordJson = RecordJson(record);
+// The answer's replies as the store keeps them, byte for byte, for --history --reread.
+std::vector<KeptReply> KeptReplies(const LookupAnswer& answer) {
+    std::vector<KeptReply> replies;
     for (const ServerReply& reply : answer.replies)
-        kept.replies.push_back({{RecordSource::Protocol::Whois, reply.server.host, reply.server.port, {}},
-                                reply.reply, 0});
+        replies.push_back({{RecordSource::Protocol::Whois, reply.server.host, reply.server.port, {}}, reply.reply, 0});
     for (const RdapDocument& document : answer.documents)
-        kept.replies.push_back({{RecordSource::Protocol::Rdap, {}, 0, document.url}, document.json,
-                                static_cast<int>(document.httpStatus)});
-    return kept;
+        replies.push_back({{RecordSource::Protocol::Rdap, {}, 0, document.url}, document.json,
+                           static_cast<int>(document.httpStatus)});
+    return replies;
 }
 
 // A kept record read again from its replies by this version's readers, each RDAP body parsed once.
@@ -113,64 +67,27 @@ std::string AsciiNameOf(const std::string& typed) {
 }
 
 std::optional<RecordStore> OpenForReading(const StoreOptions& options) {
-    const std::string path = StorePathFor(options);
-    if (path.empty()) {
-        PrintError("no place for the record store: HOME and XDG_DATA_HOME are unset; use --store FILE");
-        return std::nullopt;
-    }
-    if (access(path.c_str(), F_OK) != 0) {
-        PrintError("no records are kept in " + path + " (--remember keeps them)");
-        return std::nullopt;
-    }
-    try {
-        return RecordStore::Open(path, RecordStore::Access::ReadOnly);
-    } catch (const RecordStoreError& error) {
-        PrintError(error.Message());
-        return std::nullopt;
-    }
+    std::string why;
+    std::optional<RecordStore> store = OpenToRead(StorePathFor(options), why);
+    if (!store) PrintError(why);
+    return store;
 }
 
 }  // namespace
 
 RunStore::RunStore(const StoreOptions& options)
-    : options_(options),
-      session_({StorePathFor(options), !options.file, options.remember, options.changes}, PrintError) {}
+    : session_({StorePathFor(options), !options.file, options.remember, options.changes}, PrintError) {}
 
 RunStore::Visit RunStore::Meet(const LookupAnswer& answer) {
-    const Record& record = answer.record;
-    Visit visit;
-    if (!record.error.empty() || record.verdict == Verdict::Throttled) return visit;
-    visit.comparison.emplace();
-    if (options_.remember) visit.toKeep = KeptFrom(answer, NowSeconds());
-    if (!options_.changes) return visit;
-    if (std::optional<std::optional<KeptRecord>> last = session_.LastKept(record.name)) {
-        if (*last) {
-            visit.comparison->since = (*last)->askedAt;
-            visit.comparison->changes = ChangesBetween((*last)->record, record);
-        }
-    } else {
-        visit.comparison->storeUnread = true;
+    Visit visit = session_.Meet(answer.record, NowSeconds());
+    if (visit.toKeep) {
+        visit.toKeep->recordJson = RecordJson(answer.record);
+        visit.toKeep->replies = KeptReplies(answer);
     }
     return visit;
 }
 
 void RunStore::Keep(const KeptRecord& kept) { session_.Keep({&kept}); }
-
-void RunStore::Hold(std::shared_ptr<const KeptRecord> kept) {
-    std::lock_guard lock(mutex_);
-    held_.push_back(std::move(kept));
-}
-
-void RunStore::KeepHeld() {
-    std::vector<std::shared_ptr<const KeptRecord>> held;
-    {
-        std::lock_guard lock(mutex_);
-        held.swap(held_);
-    }
-    std::vector<const KeptRecord*> records;
-    for (const auto& kept : held) records.push_back(kept.get());
-    session_.Keep(records);
-}
 
 bool RunStore::Finish() {
     const std::optional<std::string> shortfall = session_.Shortfall();
@@ -178,57 +95,22 @@ bool RunStore::Finish() {
     return !shortfall;
 }
 
-void RunStore::Close() { session_.Close(); }
-
-void AddComparison(PrintedAnswer& printed, const std::optional<RecordComparison>& comparison,
-                   OutputForm output) {
-    if (output == OutputForm::Json) {
-        if (comparison && !comparison->storeUnread) printed.out = WithMembers(std::move(printed.out), ComparisonMembers(*comparison)) + "\n";
-        return;
-    }
-    const std::string text = !comparison ? std::string("not compared: no record was read\n")
-                             : comparison->storeUnread
-                                 ? std::string("not compared: the record store cannot be read\n")
-                                 : ChangesText(comparison->changes, comparison->since);
-    // Marked as the tool's own lines, as the headings of referrals are.
-    std::string marked;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        marked += "# " + text.substr(start, end - start) + "\n";
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    if (!printed.out.empty() && !printed.out.ends_with('\n')) printed.out += '\n';
-    printed.out += StoreTextForStandardOutput(marked);
-}
-
 int PrintExpiring(const WhoisQueryOptions& options) {
     std::optional<RecordStore> store = OpenForReading(options.store);
     if (!store) return 1;
+    const std::int64_t now = NowSeconds();
     std::vector<ExpiringName> names;
     try {
-        names = store->Expiring(*options.store.expiringDays, NowSeconds());
+        names = store->Expiring(*options.store.expiringDays, now);
     } catch (const RecordStoreError& error) {
         PrintError(error.Message());
         return 1;
     }
     store.reset();
-    std::string out;
-    if (options.output == OutputForm::Ics) {
-        std::vector<RenewalDate> dates;
-        for (const ExpiringName& name : names) dates.push_back({name.name, name.expires, name.registrar});
-        // UTF-8 whatever the locale, as RFC 5545 wants; made safe only on a terminal.
-        out = ForStandardOutput({RenewalCalendar(dates, {options.store.alarmDays.value_or(7), NowSeconds(),
-                                                         "-//Tovrel//tovrel-whois-query " TOVREL_VERSION "//EN"}),
-                                 "UTF-8"});
-    } else if (options.output == OutputForm::Json) {
-        for (const ExpiringName& name : names)
-            out += "{\"name\":" + JsonString(name.name) + ",\"expires\":" + JsonString(name.expires) +
-                   ",\"days_left\":" + std::to_string(name.daysLeft) +
-                   ",\"registrar\":" + JsonString(name.registrar) + "}\n";
-    } else {
-        out = StoreTextForStandardOutput(ExpiringText(names, *options.store.expiringDays));
-    }
-    return PrintOutput(out) ? 0 : 1;
+    return PrintOutput(PrintedExpiring(names, options.output, *options.store.expiringDays,
+                                       options.store.alarmDays.value_or(7), now))
+               ? 0
+               : 1;
 }
 
 int PrintHistory(const WhoisQueryOptions& options) {
@@ -253,19 +135,5 @@ int PrintHistory(const WhoisQueryOptions& options) {
             kept.record = Reread(kept);
             kept.recordJson = RecordJson(kept.record);
         }
-    std::string out;
-    if (options.output == OutputForm::Json) {
-        for (std::size_t i = 0; i < history.size(); ++i) {
-            RecordComparison comparison;
-            if (i + 1 < history.size()) {
-                comparison.since = history[i + 1].askedAt;
-                comparison.changes = ChangesBetween(history[i + 1].record, history[i].record);
-            }
-            out += "{\"asked_at\":" + JsonString(UtcTimeText(history[i].askedAt)) + "," +
-                   ComparisonMembers(comparison) + ",\"record\":" + history[i].recordJson + "}\n";
-        }
-    } else {
-        out = StoreTextForStandardOutput(HistoryText(history));
-    }
-    return PrintOutput(out) ? 0 : 1;
+    return PrintOutput(PrintedHistory(history, options.output)) ? 0 : 1;
 }

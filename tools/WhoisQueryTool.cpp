@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
 
     RunStore::Visit visit;
     if (store) visit = store->Meet(answer);
-    PrintedAnswer printed = PrintAnswer(std::move(answer), options);
-    if (options.store.changes) AddComparison(printed, visit.comparison, options.output);
+    PrintedAnswer printed =
+        PrintAnswer(std::move(answer), options, visit.toKeep ? &visit.toKeep->recordJson : nullptr);
+    if (options.store.changes) printed.out = WithComparison(std::move(printed.out), visit.comparison, options.output);
     if (visit.toKeep) store->Keep(*visit.toKeep);
     if (!PrintOutput(printed.out)) return 1;
     for (const LookupMessage& message : printed.after)

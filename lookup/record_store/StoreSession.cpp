@@ -7,11 +7,26 @@
 
 #include "StorePath.h"
 
+RecordComparison ComparedWith(const KeptRecord* earlier, const Record& record) {
+    RecordComparison comparison;
+    if (earlier) {
+        comparison.since = earlier->askedAt;
+        comparison.changes = ChangesBetween(earlier->record, record);
+    }
+    return comparison;
+}
+
+namespace {
+
+constexpr const char* NoPlace = "no place for the record store: HOME and XDG_DATA_HOME are unset; use --store FILE";
+
+}  // namespace
+
 StoreSession::StoreSession(StoreSessionSettings settings, std::function<void(const std::string&)> report)
     : settings_(std::move(settings)), report_(std::move(report)) {
     const std::string& path = settings_.path;
     if (path.empty()) {
-        KeepProblem("no place for the record store: HOME and XDG_DATA_HOME are unset; use --store FILE");
+        KeepProblem(NoPlace);
         ReadProblem(why_);
         return;
     }
@@ -65,6 +80,49 @@ std::optional<std::optional<KeptRecord>> StoreSession::LastKept(const std::strin
     }
 }
 
+StoreSession::Visit StoreSession::Meet(const Record& record, std::int64_t askedAt) {
+    Visit visit;
+    if (!record.error.empty() || record.verdict == Verdict::Throttled) return visit;
+    if (settings_.keep) {
+        // The fields a later run compares (KeptRecord); the whole record is in its JSON.
+        KeptRecord& kept = visit.toKeep.emplace();
+        kept.askedAt = askedAt;
+        kept.record.query = record.query;
+        kept.record.name = record.name;
+        kept.record.kind = record.kind;
+        kept.record.verdict = record.verdict;
+        kept.record.registrar = record.registrar;
+        kept.record.domain = record.domain;
+        kept.record.contacts = record.contacts;
+    }
+    if (!settings_.compare) {
+        visit.comparison.emplace();
+        return visit;
+    }
+    if (std::optional<std::optional<KeptRecord>> last = LastKept(record.name)) {
+        visit.comparison = ComparedWith(*last ? &**last : nullptr, record);
+    } else {
+        visit.comparison.emplace().storeUnread = true;
+    }
+    return visit;
+}
+
+void StoreSession::Hold(std::shared_ptr<const KeptRecord> kept) {
+    std::lock_guard lock(heldMutex_);
+    held_.push_back(std::move(kept));
+}
+
+void StoreSession::KeepHeld() {
+    std::vector<std::shared_ptr<const KeptRecord>> held;
+    {
+        std::lock_guard lock(heldMutex_);
+        held.swap(held_);
+    }
+    std::vector<const KeptRecord*> records;
+    for (const auto& kept : held) records.push_back(kept.get());
+    Keep(records);
+}
+
 void StoreSession::Keep(const std::vector<const KeptRecord*>& records) {
     std::lock_guard lock(mutex_);
     if (!settings_.keep || records.empty()) return;
@@ -92,4 +150,21 @@ void StoreSession::Close() {
     std::lock_guard lock(mutex_);
     store_.reset();
     writing_ = false;
+}
+
+std::optional<RecordStore> OpenToRead(const std::string& path, std::string& why) {
+    if (path.empty()) {
+        why = NoPlace;
+        return std::nullopt;
+    }
+    if (::access(path.c_str(), F_OK) != 0) {
+        why = "no records are kept in " + path + " (--remember keeps them)";
+        return std::nullopt;
+    }
+    try {
+        return RecordStore::Open(path, RecordStore::Access::ReadOnly);
+    } catch (const RecordStoreError& error) {
+        why = error.Message();
+        return std::nullopt;
+    }
 }

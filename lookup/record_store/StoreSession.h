@@ -6,13 +6,26 @@
 // Shortfall tells what was not kept and why. The lookups of a batch share one session.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "RecordChanges.h"
 #include "RecordStore.h"
+
+// What --changes says of one record.
+struct RecordComparison {
+    std::optional<std::int64_t> since;  // when the record compared with was asked; none: first seen
+    std::vector<FieldChange> changes;
+    bool storeUnread = false;  // the store could not be read: nothing was compared
+};
+
+// The record compared with an earlier one of its name (none: first seen).
+RecordComparison ComparedWith(const KeptRecord* earlier, const Record& record);
 
 struct StoreSessionSettings {
     std::string path;           // empty: no place is known for the store
@@ -31,8 +44,23 @@ public:
     // nullopt outside when the store could not be read.
     std::optional<std::optional<KeptRecord>> LastKept(const std::string& name);
 
+    // A record that a lookup asked at askedAt (seconds since 1970, UTC) made. A lookup that
+    // failed or was refused for query rate saw nothing of the name: it is neither compared nor
+    // kept (comparison nullopt). Otherwise, when comparing, the record is compared with the
+    // name's newest kept one; when keeping, toKeep holds what the store keeps of it, and the
+    // caller adds its JSON and replies before it is kept.
+    struct Visit {
+        std::optional<RecordComparison> comparison;
+        std::optional<KeptRecord> toKeep;
+    };
+    Visit Meet(const Record& record, std::int64_t askedAt);
+
     // Keeps the records in one transaction. Those that cannot be kept are counted.
     void Keep(const std::vector<const KeptRecord*>& records);
+    // A batch keeps the records of names printed together in one transaction: Hold each, then
+    // KeepHeld before any of them is printed, so that whatever was printed is in the store.
+    void Hold(std::shared_ptr<const KeptRecord> kept);
+    void KeepHeld();
 
     // After the run: why and how many of its records were not kept ("record store FILE: cannot
     // be written; 63 of 100 records kept"); nullopt when every one was.
@@ -54,5 +82,10 @@ private:
     std::string why_;      // the first problem
     bool reported_ = false;
     std::size_t offered_ = 0, kept_ = 0;
-    mutable std::mutex mutex_;
+    std::vector<std::shared_ptr<const KeptRecord>> held_;
+    mutable std::mutex mutex_, heldMutex_;
 };
+
+// The store opened to be read by a question that asks no server (--expiring, --history);
+// nullopt with why when there is none at path (empty: no place is known) or it cannot be read.
+std::optional<RecordStore> OpenToRead(const std::string& path, std::string& why);
