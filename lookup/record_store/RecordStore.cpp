@@ -1,7 +1,5 @@
 #include "RecordStore.h"
 
-#include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "RecordJson.h"
 #include "RecordTime.h"
 #include "SchemaScripts.h"
+#include "SqliteLibrary.h"
 #include "StoreFiles.h"
 
 namespace {
@@ -246,11 +245,7 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
 }
 
 RecordStore RecordStore::Open(const std::string& path, Access access, bool unchanging) {
-    // SQLite counts its memory under a lock of the whole process by default: a lock and an
-    // unlock for every allocation, of which a kept record makes dozens. Nothing here reads the
-    // counts. This must come before SQLite starts, so once, at the first store.
-    static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
-    (void)configured;
+    if (std::string error; !LoadSqlite(error)) Fail(path, error);
     if (std::optional<std::string> problem = StoreFilesProblem(path)) Fail(path, *problem);
     const bool writer = access == Access::ReadWrite;
     // A reader opens a file it may write for writing as well, and writes nothing (query_only):

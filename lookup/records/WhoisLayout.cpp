@@ -59,9 +59,20 @@ bool SplitBracket(std::string_view text, std::string_view& label, std::string_vi
     return true;
 }
 
+// Where a separator of one or two characters first stands. Every line of text is searched for
+// two blanks, and a prose line has a blank every few characters: a plain loop costs less than
+// a library search call at each of them.
+std::size_t Find(std::string_view text, std::string_view separator) {
+    if (separator.size() != 2) return text.find(separator);
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] == separator[0] && text[at + 1] == separator[1]) return at;
+    }
+    return std::string_view::npos;
+}
+
 // The text before the first occurrence of a separator, and the rest, when both are there.
 bool SplitAt(std::string_view text, std::string_view separator, std::string_view& label, std::string_view& value) {
-    const std::size_t at = text.find(separator);
+    const std::size_t at = Find(text, separator);
     if (at == std::string_view::npos || at == 0) return false;
     label = CleanLabel(text.substr(0, at));
     value = Trimmed(text.substr(at + separator.size()));

@@ -726,15 +726,16 @@ struct LoweredReply {
         char* out = begin;
         for (auto line : lines) {
             starts.push_back(std::size_t(out - begin));
+            // Without branches on the text: every byte is written and kept or not. A space
+            // stands where a run of blanks ends; the buffer has room, as runs only shrink.
             bool blank = false;
             for (char c : WithoutCommentMarks(Trimmed(line))) {
-                if (IsBlank(c)) {
-                    blank = true;
-                    continue;
-                }
-                if (blank) *out++ = ' ';
-                blank = false;
-                *out++ = Lower(c);
+                const bool isBlank = IsBlank(c);
+                *out = ' ';
+                out += blank && !isBlank;
+                *out = Lower(c);
+                out += !isBlank;
+                blank = isBlank;
             }
             *out++ = '\n';
         }
