@@ -14,6 +14,7 @@
 #include "EppStatus.h"
 #include "FormatTable.h"
 #include "RecordTime.h"
+#include "TrimmedText.h"
 #include "VerdictPhrases.h"
 #include "DomainNameAscii.h"
 #include "WhoisLayout.h"
@@ -34,14 +35,6 @@ std::string LowerAscii(std::string_view s) {
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -60,7 +53,7 @@ std::string Collapsed(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (IsBlank(c)) {
+        if (IsLineBlank(c)) {
             if (!out.empty() && out.back() != ' ') out += ' ';
         } else {
             out += c;
@@ -105,7 +98,7 @@ bool IsVerdictRow(Field f) {
 
 // Comment marks and blanks at a line's start do not count: "%% NOT FOUND" is "NOT FOUND".
 std::string_view WithoutCommentMarks(std::string_view s) {
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '%' || s.front() == '*' || s.front() == '>' ||
+    while (!s.empty() && (IsLineBlank(s.front()) || s.front() == '%' || s.front() == '*' || s.front() == '>' ||
                           s.front() == '#')) {
         s.remove_prefix(1);
     }
@@ -392,7 +385,7 @@ void Reader::SetTime(std::string& field, const std::string& path, std::string_vi
 // its variants) the one asked for is kept.
 void Reader::SetName(std::string_view value, std::string_view raw, unsigned flags) {
     std::size_t end = 0;
-    while (end < value.size() && !IsBlank(value[end])) ++end;
+    while (end < value.size() && !IsLineBlank(value[end])) ++end;
     std::string_view word = value.substr(0, end);
     std::string_view rest = Trimmed(value.substr(end));
     std::string_view unicode;
@@ -492,13 +485,13 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
     }
     if (row.flags & Flag::FirstWord) {
         std::size_t end = 0;
-        while (end < value.size() && !IsBlank(value[end])) ++end;
+        while (end < value.size() && !IsLineBlank(value[end])) ++end;
         value = value.substr(0, end);
     }
     if (row.flags & Flag::LastWord) {
         // "EXAMPLE.TK is Active": a lone word is the name alone, no state.
         std::size_t start = value.size();
-        while (start > 0 && !IsBlank(value[start - 1])) --start;
+        while (start > 0 && !IsLineBlank(value[start - 1])) --start;
         if (start == 0) return;
         value = value.substr(start);
     }
@@ -728,7 +721,7 @@ struct LoweredReply {
             starts.push_back(std::size_t(out - begin));
             bool blank = false;
             for (char c : WithoutCommentMarks(Trimmed(line))) {
-                if (IsBlank(c)) {
+                if (IsLineBlank(c)) {
                     blank = true;
                     continue;
                 }

@@ -7,16 +7,9 @@
 #include "AsciiCase.h"
 #include "NameBytes.h"
 #include "ServerAddress.h"
+#include "TrimmedText.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return AsciiStartsWithIgnoringCase(text, prefix);
