@@ -86,10 +86,6 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-    return AsciiStartsWithIgnoringCase(text, start);
-}
-
 // Headers of every answer arrive here, redirects included; a status line starts a new answer.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -100,7 +96,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         std::size_t space = line.find(' ');
         space = space == std::string_view::npos ? space : line.find(' ', space + 1);
         transfer->reason = space == std::string_view::npos ? "" : Trimmed(line.substr(space + 1), IsAsciiSpace);
-    } else if (StartsWithNoCase(line, "retry-after:")) {
+    } else if (AsciiStartsWithIgnoringCase(line, "retry-after:")) {
         transfer->retryAfter = Trimmed(line.substr(std::string_view("retry-after:").size()), IsAsciiSpace);
     }
     return size * count;

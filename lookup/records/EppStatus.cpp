@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
 #include "TrimmedText.h"
 #include "VocabularyTables.h"
 
@@ -100,7 +101,6 @@ std::string EppStatusName(std::string_view written) {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // As cmake/tables/vocabulary.py folds a written status: ASCII letters and digits in lower case, any
@@ -109,7 +109,7 @@ std::string Key(std::string_view s) {
     std::string out;
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) out += c;
-        else if (IsAsciiAlnum(c)) out += Lower(c);
+        else if (IsAsciiAlnum(c)) out += AsciiLower(c);
     }
     return out;
 }
@@ -168,7 +168,7 @@ std::string LowerCollapsed(std::string_view s) {
         if (IsAsciiSpace(c)) {
             if (!out.empty() && out.back() != ' ') out += ' ';
         } else {
-            out += Lower(c);
+            out += AsciiLower(c);
         }
     }
     if (!out.empty() && out.back() == ' ') out.pop_back();
@@ -181,7 +181,7 @@ std::string_view Cleaned(std::string_view s, DateOrder order, std::string* date)
     s = Trimmed(s, IsAsciiSpace);
     {
         std::string lower(s);
-        for (char& c : lower) c = Lower(c);
+        for (char& c : lower) c = AsciiLower(c);
         const std::size_t at = std::min(lower.find("http://"), lower.find("https://"));
         if (at != std::string::npos) {
             s = Trimmed(s.substr(0, at), IsAsciiSpace);

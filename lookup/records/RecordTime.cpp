@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "AsciiCase.h"
+
 namespace {
 
 struct ZoneName {
@@ -30,7 +32,6 @@ constexpr std::array<std::string_view, 7> kWeekdays{"mon", "tue", "wed", "thu", 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A cursor over the text with the few token reads a date needs.
 struct Scanner {
@@ -71,7 +72,7 @@ std::optional<int> MonthNumber(std::string_view word) {
         "january", "february", "march",     "april",   "may",      "june",
         "july",    "august",   "september", "october", "november", "december"};
     std::string lower;
-    for (char c : word) lower += Lower(c);
+    for (char c : word) lower += AsciiLower(c);
     for (int m = 0; m < 12; ++m) {
         if (lower == kMonths[m] || lower == full[m]) return m + 1;
     }
@@ -81,7 +82,7 @@ std::optional<int> MonthNumber(std::string_view word) {
 bool IsWeekday(std::string_view word) {
     if (word.size() < 3) return false;
     std::string lower;
-    for (char c : word.substr(0, 3)) lower += Lower(c);
+    for (char c : word.substr(0, 3)) lower += AsciiLower(c);
     for (auto day : kWeekdays) {
         if (lower == day) return true;
     }
@@ -134,7 +135,7 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
 // The letters after an ordinal day: "1st", "2nd", "3rd", "30th" (.gg).
 void SkipOrdinal(Scanner& sc) {
     if (sc.s.size() < sc.i + 2) return;
-    const char a = Lower(sc.s[sc.i]), b = Lower(sc.s[sc.i + 1]);
+    const char a = AsciiLower(sc.s[sc.i]), b = AsciiLower(sc.s[sc.i + 1]);
     const bool ordinal = (a == 's' && b == 't') || (a == 'n' && b == 'd') || (a == 'r' && b == 'd') ||
                          (a == 't' && b == 'h');
     if (ordinal && (sc.s.size() == sc.i + 2 || !IsAlpha(sc.s[sc.i + 2]))) sc.i += 2;
@@ -144,7 +145,7 @@ void SkipOrdinal(Scanner& sc) {
 void SkipAt(Scanner& sc) {
     Scanner probe = sc;
     std::string_view word = probe.Word();
-    if (word.size() == 2 && Lower(word[0]) == 'a' && Lower(word[1]) == 't' && probe.Peek() == ' ') {
+    if (word.size() == 2 && AsciiLower(word[0]) == 'a' && AsciiLower(word[1]) == 't' && probe.Peek() == ' ') {
         probe.SkipSpaces();
         sc = probe;
     }
@@ -240,8 +241,7 @@ std::optional<int> ReadZone(Scanner& sc, bool& unknown) {
         zone = ReadOffset(sc);
     } else if (IsAlpha(sc.Peek())) {
         std::string_view word = sc.Word();
-        std::string upper;
-        for (char c : word) upper += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        const std::string upper = AsciiUppered(word);
         for (const auto& z : kZones) {
             if (z.name == upper) zone = z.minutes;
         }
@@ -434,7 +434,7 @@ bool SaysNoDate(std::string_view text) {
         if (c == ' ' || c == '\t' || c == '\r') {
             if (!lower.empty() && lower.back() != ' ') lower += ' ';
         } else {
-            lower += Lower(c);
+            lower += AsciiLower(c);
         }
     }
     if (!lower.empty() && lower.back() == ' ') lower.pop_back();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 
+#include "AsciiCase.h"
 #include "TrimmedText.h"
 #include "VocabularyTables.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "{name}";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 void Normalize(std::string_view line, std::string& out) {
     out.clear();
@@ -30,7 +30,7 @@ void Normalize(std::string_view line, std::string& out) {
         }
         if (blank) out += ' ';
         blank = false;
-        out += Lower(c);
+        out += AsciiLower(c);
     }
     while (!out.empty() && (out.back() == '.' || out.back() == '!' || out.back() == ' ')) out.pop_back();
 }
@@ -277,7 +277,7 @@ std::optional<VerdictPhrase> MatchNormalized(std::string_view line, std::string_
 std::string NormalizedName(std::string_view name) {
     std::string out;
     for (char c : name) {
-        if (!IsLineBlank(c)) out += Lower(c);
+        if (!IsLineBlank(c)) out += AsciiLower(c);
     }
     while (!out.empty() && out.back() == '.') out.pop_back();
     return out;

@@ -1,5 +1,6 @@
 #include "WhoisLayout.h"
 
+#include "AsciiCase.h"
 #include "TrimmedText.h"
 
 namespace {
@@ -10,7 +11,6 @@ std::size_t Indent(std::string_view line) {
     return n;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A label as registries pad it: "domain.............", "Last modified ", "Registry WHOIS Server:"
 // (of "Label:: value") all give the bare label.
@@ -65,7 +65,7 @@ bool SplitAt(std::string_view text, std::string_view separator, std::string_view
 bool StartsWithPhrase(std::string_view text, const std::string& phrase) {
     if (text.size() <= phrase.size() || !IsSpaceOrTab(text[phrase.size()])) return false;
     for (std::size_t i = 0; i < phrase.size(); ++i) {
-        if (Lower(text[i]) != phrase[i]) return false;
+        if (AsciiLower(text[i]) != phrase[i]) return false;
     }
     return true;
 }

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <optional>
 
+#include "AsciiCase.h"
+
 namespace {
 
 // TEXT values (RFC 5545 3.3.11): backslash, semicolon and comma escaped, a line break as \n.
@@ -97,15 +99,9 @@ std::string StampValue(std::int64_t now) {
     return text;
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
-std::string RenewalUid(const std::string& name) { return "renewal-" + Lowered(name) + "@tovrel-whois"; }
+std::string RenewalUid(const std::string& name) { return "renewal-" + AsciiLowered(name) + "@tovrel-whois"; }
 
 std::string RenewalCalendar(const std::vector<RenewalDate>& dates, const CalendarSettings& settings) {
     std::string out;
