@@ -226,7 +226,7 @@ Verdict VerdictFrom(std::string_view name) {
 // The latest moment of the list: the first second of the day after now + days, so that a name
 // expiring any time on that day is in it. In the columns' own text form, which sorts by time.
 std::string CutoffText(int days, std::int64_t now) {
-    const std::int64_t day = now / 86400 - (now % 86400 < 0) + days + 1;
+    const std::int64_t day = DayOfSecond(now) + days + 1;
     return DateText(CivilFromDays(day));
 }
 
@@ -624,8 +624,7 @@ std::vector<ExpiringName> RecordStore::Expiring(int days, std::int64_t now) {
         ExpiringName name{query.Text(0), query.Text(1), 0, query.Text(2)};
         // Whole days to the expiry, counted from today's date: expiring today is 0.
         if (const auto seconds = SecondsSinceEpoch(name.expires)) {
-            const auto floorDay = [](std::int64_t s) { return s / 86400 - (s % 86400 < 0); };
-            name.daysLeft = floorDay(*seconds) - floorDay(now);
+            name.daysLeft = DayOfSecond(*seconds) - DayOfSecond(now);
         }
         names.push_back(std::move(name));
     }

@@ -89,20 +89,13 @@ bool IsWeekday(std::string_view word) {
     return false;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysInMonth(int y, int m) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
-
 using Date = CivilDate;
 struct TimeOfDay {
     int hour = 0, minute = 0, second = 0;
 };
 
 bool ValidDate(const Date& d) {
-    return d.year >= 1000 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= DaysInMonth(d.year, d.month);
+    return d.year >= 1000 && d.year <= 9999 && IsCivilDate(d);
 }
 
 // Separators between date parts: '-', '.', '/' with spaces after ("2025. 01. 15."), or spaces.
@@ -332,30 +325,6 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
 
 }  // namespace
 
-std::int64_t DaysFromCivil(const CivilDate& date) {
-    int y = date.year - (date.month <= 2);
-    const int m = date.month, d = date.day;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = int(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CivilDate CivilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int doe = int(z - era * 146097);
-    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int mp = (5 * doy + 2) / 153;
-    CivilDate date;
-    date.day = doy - (153 * mp + 2) / 5 + 1;
-    date.month = mp < 10 ? mp + 3 : mp - 9;
-    date.year = int(yoe + era * 400 + (date.month <= 2));
-    return date;
-}
-
 std::string DateText(const CivilDate& d) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
@@ -420,7 +389,7 @@ std::string NormalizedTime(std::string_view text, DateOrder order, Unzoned unzon
     }
     const std::int64_t seconds = DaysFromCivil(reading->date) * 86400 + *reading->secondOfDay -
                                  std::int64_t(reading->zoneMinutes.value_or(0)) * 60;
-    const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const std::int64_t days = DayOfSecond(seconds);
     const int secondOfDay = int(seconds - days * 86400);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%sT%02d:%02d:%02dZ", DateText(CivilFromDays(days)).c_str(),
