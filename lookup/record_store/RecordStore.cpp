@@ -14,6 +14,7 @@
 #include "RecordJson.h"
 #include "RecordTime.h"
 #include "SchemaScripts.h"
+#include "SplitText.h"
 #include "StoreFiles.h"
 
 namespace {
@@ -149,19 +150,6 @@ std::string JoinLines(const std::vector<std::string>& items) {
     return text;
 }
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.emplace_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Street lines are kept inside one tab field, apart by the unit separator.
 constexpr char StreetSeparator = '\x1f';
 
@@ -199,11 +187,11 @@ std::string ContactsText(const std::vector<Contact>& contacts) {
 
 std::vector<Contact> ContactsFrom(std::string_view text) {
     std::vector<Contact> contacts;
-    for (const std::string& line : Split(text, '\n')) {
-        std::vector<std::string> f = Split(line, '\t');
+    for (const std::string& line : SplitText<std::string>(text, '\n')) {
+        std::vector<std::string> f = SplitText<std::string>(line, '\t');
         f.resize(13);
-        Contact contact{f[0], f[1], f[2], f[3], Split(f[4], StreetSeparator), f[5], f[6], f[7],
-                        f[8], f[9], f[10], f[11], Split(f[12], StreetSeparator)};
+        Contact contact{f[0], f[1], f[2], f[3], SplitText<std::string>(f[4], StreetSeparator), f[5], f[6], f[7],
+                        f[8], f[9], f[10], f[11], SplitText<std::string>(f[12], StreetSeparator)};
         contacts.push_back(std::move(contact));
     }
     return contacts;
@@ -559,8 +547,8 @@ KeptRecord KeptFrom(const Statement& row) {
         DomainFacts domain;
         domain.name = record.name;
         domain.expires = std::move(expires);
-        domain.status = Split(status, '\n');
-        domain.nameServers = Split(servers, '\n');
+        domain.status = SplitText<std::string>(status, '\n');
+        domain.nameServers = SplitText<std::string>(servers, '\n');
         domain.dnssec = dnssec;
         record.domain = std::move(domain);
     }
