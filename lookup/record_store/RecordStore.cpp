@@ -12,6 +12,7 @@
 #include "AsciiCase.h"
 #include "LogFolder.h"
 #include "RecordJson.h"
+#include "RecordNames.h"
 #include "RecordTime.h"
 #include "SchemaScripts.h"
 #include "SplitText.h"
@@ -195,20 +196,6 @@ std::vector<Contact> ContactsFrom(std::string_view text) {
         contacts.push_back(std::move(contact));
     }
     return contacts;
-}
-
-ObjectKind KindFrom(std::string_view name) {
-    if (name == "domain") return ObjectKind::Domain;
-    if (name == "ip") return ObjectKind::Ip;
-    if (name == "asn") return ObjectKind::Asn;
-    return ObjectKind::Other;
-}
-
-Verdict VerdictFrom(std::string_view name) {
-    for (Verdict verdict : {Verdict::Registered, Verdict::Available, Verdict::Reserved,
-                            Verdict::Throttled})
-        if (name == VerdictName(verdict)) return verdict;
-    return Verdict::Unknown;
 }
 
 // The latest moment of the list: the first second of the day after now + days, so that a name
@@ -535,8 +522,8 @@ KeptRecord KeptFrom(const Statement& row) {
     Record& record = kept.record;
     record.name = row.Text(1);
     record.query = row.Text(2);
-    record.kind = KindFrom(row.Text(4));
-    record.verdict = VerdictFrom(row.Text(5));
+    record.kind = KindNamed(row.Text(4));
+    record.verdict = VerdictNamed(row.Text(5));
     if (std::string name = row.Text(6); !name.empty()) {
         record.registrar.emplace();
         record.registrar->name = std::move(name);

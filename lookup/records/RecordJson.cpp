@@ -212,27 +212,6 @@ void WriteAsn(JsonLine& json, const AsnFacts& asn) {
 
 }  // namespace
 
-const char* KindName(ObjectKind kind) {
-    switch (kind) {
-    case ObjectKind::Domain: return "domain";
-    case ObjectKind::Ip: return "ip";
-    case ObjectKind::Asn: return "asn";
-    case ObjectKind::Other: break;
-    }
-    return "other";
-}
-
-const char* VerdictName(Verdict verdict) {
-    switch (verdict) {
-    case Verdict::Registered: return "registered";
-    case Verdict::Available: return "available";
-    case Verdict::Reserved: return "reserved";
-    case Verdict::Throttled: return "throttled";
-    case Verdict::Unknown: break;
-    }
-    return "unknown";
-}
-
 std::string RecordJson(const Record& record) {
     JsonLine json;
     json.text.reserve(1024);
