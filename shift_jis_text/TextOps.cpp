@@ -3,16 +3,13 @@
 #include <cstring>
 
 #include "AsciiCase.h"
+#include "ShiftJisBytes.h"
 #include "TrimmedText.h"
 
 namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-bool IsShiftJisLead(unsigned char byte) noexcept {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // Length in bytes of the Shift_JIS character at position; a lead byte at the very end stands
 // alone.
