@@ -47,11 +47,12 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     }
     // A handle keeps its case; a name server is asked in its ASCII form.
     const bool entity = request.rdapObject == "entity";
-    if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, entity ? Trimmed(request.name, IsSpaceOrTab) : name))
+    const std::string_view asked = entity ? Trimmed(request.name, IsSpaceOrTab) : name;
+    if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, asked))
         return query;
     report.Fail(LookupOutcome::BadRequest,
                 {FailureKind::Input, {},
-                 OutsideText(entity ? Trimmed(request.name, IsSpaceOrTab) : name) +
+                 OutsideText(asked) +
                      (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
                              : " is not a name server's host name")});
     return std::nullopt;

@@ -279,7 +279,8 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
             lib.easyGetinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAfter);
             response.error = TransferFailureText(result, osErrno, connectedAfter > 0, proxied, connectLimit,
                                                  totalLimit, transfer.body.size(),
-                                                 errorText[0] ? std::string(Trimmed(errorText, IsAsciiSpace)) : lib.easyStrerror(result));
+                                                 errorText[0] ? std::string(Trimmed(errorText, IsAsciiSpace))
+                                                              : lib.easyStrerror(result));
         }
         if (!transfer.refusedAddress.empty()) response.errorKind = FailureKind::Refused;
         if (transfer.tooLarge) response.errorKind = FailureKind::Limit;

@@ -39,7 +39,8 @@ std::vector<std::string> Fields(std::string_view csv, std::size_t& position) {
 bool IsRegistrarIdsCsv(std::string_view csv) {
     std::size_t position = 0;
     std::vector<std::string> header = Fields(csv, position);
-    return header.size() >= 4 && Trimmed(header[0], IsSpaceOrTab) == "ID" && Trimmed(header[3], IsSpaceOrTab) == "RDAP Base URL";
+    return header.size() >= 4 && Trimmed(header[0], IsSpaceOrTab) == "ID" &&
+           Trimmed(header[3], IsSpaceOrTab) == "RDAP Base URL";
 }
 
 std::optional<std::string> RegistrarRdapBase(std::string_view csv, std::string_view ianaId) {

@@ -185,10 +185,12 @@ std::string_view Cleaned(std::string_view s, DateOrder order, std::string* date)
         const std::size_t at = std::min(lower.find("http://"), lower.find("https://"));
         if (at != std::string::npos) {
             s = Trimmed(s.substr(0, at), IsAsciiSpace);
-            while (!s.empty() && (s.back() == '(' || s.back() == '-')) s = Trimmed(s.substr(0, s.size() - 1), IsAsciiSpace);
+            while (!s.empty() && (s.back() == '(' || s.back() == '-'))
+                s = Trimmed(s.substr(0, s.size() - 1), IsAsciiSpace);
         }
     }
-    if (std::size_t remark = s.find(" - "); remark != std::string_view::npos) s = Trimmed(s.substr(0, remark), IsAsciiSpace);
+    if (std::size_t remark = s.find(" - "); remark != std::string_view::npos)
+        s = Trimmed(s.substr(0, remark), IsAsciiSpace);
     if (s.size() >= 2 && s.substr(s.size() - 2) == " -") s = Trimmed(s.substr(0, s.size() - 2), IsAsciiSpace);
     if (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = Trimmed(s.substr(1, s.size() - 2), IsAsciiSpace);
     if (std::size_t open = s.find('('); open != std::string_view::npos && open > 0) {
