@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "AsciiCase.h"
 #include "EppStatus.h"
 #include "RdapContact.h"
 #include "RdapJson.h"
@@ -16,12 +17,6 @@ using namespace rdapjson;
 
 // Entities nest (a registrar holds its abuse contact); deeper than this is not a real record.
 constexpr int DeepestEntity = 4;
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // What the URL asks: the path after its object type ("domain/NAME", "ip/ADDRESS/LENGTH", ...).
 std::string NameAsked(std::string_view url) {
@@ -81,7 +76,7 @@ private:
     void Domain() {
         DomainFacts& domain = record_.domain.emplace();
         if (Take(domain.name, document_, "ldhName", "", "domain.name")) {
-            domain.name = Lower(domain.name);
+            domain.name = AsciiLowered(domain.name);
             if (domain.name.ends_with('.')) domain.name.pop_back();
         }
         Take(domain.unicodeName, document_, "unicodeName", "", "domain.unicode_name");
@@ -112,7 +107,7 @@ private:
         for (std::size_t i = 0; i < nameservers.size(); ++i) {
             std::optional<std::string> name = Text(nameservers[i], "ldhName");
             if (!name || name->empty()) continue;
-            std::string host = Lower(*name);
+            std::string host = AsciiLowered(*name);
             if (host.ends_with('.')) host.pop_back();
             if (host.empty()) continue;
             if (domain.nameServers.empty()) Evidence("domain.name_servers", "/nameservers/" + std::to_string(i) + "/ldhName");
@@ -173,7 +168,7 @@ private:
         std::optional<std::string> name = Text(document_, "ldhName");
         if (!name || name->empty()) return;
         DomainFacts& facts = record_.domain.emplace();
-        std::string host = Lower(*name);
+        std::string host = AsciiLowered(*name);
         if (host.ends_with('.')) host.pop_back();
         facts.nameServers.push_back(host);
         Evidence("domain.name_servers", "/ldhName");
