@@ -5,7 +5,10 @@
 // glibc's charmaps; see unicode/make_unicode_tables.py).
 //
 // The mapping: JIS X 0208 rows 1-84 as EUC-JP reads them (U+301C for the wave dash, U+2212 for
-// the minus ...); NEC's row 13 and NEC's selection of IBM kanji in rows 89-92; in Shift_JIS also
+// the minus ...), except that Shift_JIS reads the six signs Windows spells otherwise as Windows
+// does (0x8160 U+FF5E, 0x8161 U+2225, 0x817C U+FF0D, 0x8191-2 U+FFE0-1, 0x81CA U+FFE2), so that
+// Shift_JIS means what Microsoft's table says, as the reply decoding reads it; NEC's row 13 and
+// NEC's selection of IBM kanji in rows 89-92; in Shift_JIS also
 // IBM's rows (leads FA-FC) and the user area (leads F0-F9, to U+E000-U+E757); half-width
 // katakana; JIS X 0212 in EUC-JP (SS3) and JIS (ESC $ ( D). Into a code, a character that two
 // places hold goes to the first of: JIS X 0208, the katakana, JIS X 0212, row 13, IBM's rows,
@@ -59,6 +62,9 @@ private:
 struct UnicodeOptions {
     bool strict = false;  // stop at the first character the target cannot hold
     bool bom = false;     // into UTF-8: start the output with the byte order mark
+    // Into UTF-8: a malformed or unmapped sequence becomes U+FFFD, not the geta mark, where a
+    // reader must tell a byte that was lost from a 〓 the text holds (the reply decoding).
+    bool replacementCharacter = false;
 };
 
 // A conversion into or out of UTF-8 fed the pieces of one text in order, holding back at most

@@ -7,23 +7,16 @@
 #include <string_view>
 
 #include "IconvHandle.h"
+#include "ShiftJisBytes.h"
 #include "TerminalSafeText.h"
 
 namespace {
-
-bool IsLead(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool IsTrail(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
 
 // Bytes of the Shift_JIS character iconv stopped at: a lead byte with a proper trail byte is one
 // character (known to the code page or not), anything else a single byte.
 std::size_t RejectedShiftJisLength(const char* at, std::size_t left) {
     auto first = static_cast<unsigned char>(at[0]);
-    return left >= 2 && IsLead(first) && IsTrail(static_cast<unsigned char>(at[1])) ? 2 : 1;
+    return left >= 2 && IsShiftJisLead(first) && IsShiftJisTrail(static_cast<unsigned char>(at[1])) ? 2 : 1;
 }
 
 // Bytes of the UTF-8 character iconv stopped at, by its lead byte.

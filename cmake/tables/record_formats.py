@@ -1,4 +1,5 @@
-"""lookup/records/formats: the registry format tables, checked and turned into constexpr arrays.
+"""lookup/records/formats: the registry format tables, checked and turned into constexpr arrays
+of offsets into one text.
 
 inputs: FORMAT_TABLE_H SERVERS_TSV FORMAT_TSV...; outputs: CPP
 
@@ -98,7 +99,7 @@ def read_format(path, known):
             fail(path, lineno, f"'{label}' already gives {field} at line {seen[key]}")
         seen[key] = lineno
         flag_expr = " | ".join("Flag::" + FLAGS[f] for f in flag_names) or "Flag::None"
-        rows.append(f"    {{Field::{enum}, {cpp_string(role)}, {cpp_string(label)}, {flag_expr}, {lineno}}},")
+        rows.append((enum, role, label, flag_expr, lineno))
     if not source:
         fail(path, 1, "no '# source:' line")
     if layout is None:
@@ -128,15 +129,29 @@ def read_servers(path, formats):
         if order not in ORDERS:
             fail(path, lineno, f"order '{order}' is not ymd, dmy or mdy")
         if local == "utc":
-            local_expr = 'LocalTime::Utc, ""'
+            local_kind, offset = "Utc", ""
         elif local == "date":
-            local_expr = 'LocalTime::DateOnly, ""'
+            local_kind, offset = "DateOnly", ""
         elif re.fullmatch(r"[+-](0\d|1[0-4]):[0-5]\d", local):
-            local_expr = f'LocalTime::Offset, "{local}"'
+            local_kind, offset = "Offset", local
         else:
             fail(path, lineno, f"local '{local}' is not utc, date or an offset like +08:00")
-        rows.append(f"    {{{cpp_string(server)}, {cpp_string(fmt)}, DateOrder::{ORDERS[order]}, {local_expr}}},")
+        rows.append((server, fmt, ORDERS[order], local_kind, offset))
     return rows
+
+
+class Pool:
+    """Every text of the tables in one array, each kept once; a text is its offset and size."""
+
+    def __init__(self):
+        self.pieces, self.at, self.size = [], {}, 0
+
+    def __call__(self, text):
+        if text not in self.at:
+            self.at[text] = self.size
+            self.pieces.append(text)
+            self.size += len(text.encode("utf-8"))
+        return f"{self.at[text]}, {len(text.encode('utf-8'))}"
 
 
 def generate(inputs, outputs):
@@ -152,17 +167,66 @@ def generate(inputs, outputs):
         if required not in formats:
             fail(servers, 1, f"no {required}.tsv among the formats")
     server_rows = read_servers(servers, formats)
-    text = [generated_by("lookup/records/formats"),
-            '#include "FormatTable.h"', "", "namespace whois_format {", "namespace {", ""]
+    # The tables hold offsets into one text, not pointers: a table of pointers is relocated, a
+    # page at a time, at every start of every program, most of which never read a record. The
+    # rows with their views are made when first asked for.
+    pool = Pool()
+    row_lines, spans = [], {}
     for name, (layout, rows) in formats.items():
-        text += [f"constexpr FormatRow k_{name}[] = {{", *rows, "};", ""]
-    text += ["constexpr Format kFormats[] = {"]
-    text += [f"    {{\"{name}\", Layout::{layout}, k_{name}}}," for name, (layout, _) in formats.items()
-             if name != "common"]
-    text += ["};", "", f"constexpr Format kCommon{{\"common\", Layout::{formats['common'][0]}, k_common}};", ""]
-    text += ["constexpr ServerFormat kServers[] = {", *server_rows, "};", "", "}  // namespace", "",
-             "std::span<const Format> Formats() { return kFormats; }",
-             "const Format& CommonRows() { return kCommon; }",
-             "std::span<const ServerFormat> Servers() { return kServers; }", "",
-             "}  // namespace whois_format", ""]
+        spans[name] = (len(row_lines), len(rows))
+        row_lines += [f"    {{Field::{enum}, {pool(role)}, {pool(label)}, {flags}, {lineno}}},"
+                      for enum, role, label, flags, lineno in rows]
+    format_lines = [f"    {{{pool(name)}, Layout::{layout}, {spans[name][0]}, {spans[name][1]}}},"
+                    for name, (layout, _) in formats.items() if name != "common"]
+    common = f"{{{pool('common')}, Layout::{formats['common'][0]}, {spans['common'][0]}, {spans['common'][1]}}}"
+    server_lines = [f"    {{{pool(server)}, {pool(fmt)}, DateOrder::{order}, LocalTime::{local}, {pool(offset)}}},"
+                    for server, fmt, order, local, offset in server_rows]
+    text_lines = [f"    {cpp_string(piece)}" for piece in pool.pieces] or ['    ""']
+    text = [generated_by("lookup/records/formats"),
+            '#include "FormatTable.h"', "", "#include <cstdint>", "#include <vector>", "",
+            "namespace whois_format {", "namespace {", "",
+            "constexpr char kText[] =", *text_lines, ";",
+            f"static_assert(sizeof kText == {pool.size} + 1);", "",
+            "struct PackedRow {", "    Field field;", "    std::uint32_t role, roleSize, label, labelSize;",
+            "    unsigned flags, sourceLine;", "};", "",
+            "struct PackedFormat {", "    std::uint32_t name, nameSize;", "    Layout layout;",
+            "    std::uint32_t first, count;", "};", "",
+            "struct PackedServer {", "    std::uint32_t server, serverSize, format, formatSize;",
+            "    DateOrder order;", "    LocalTime local;", "    std::uint32_t offset, offsetSize;", "};", "",
+            "constexpr PackedRow kRows[] = {", *row_lines, "};", "",
+            "constexpr PackedFormat kFormats[] = {", *format_lines, "};", "",
+            f"constexpr PackedFormat kCommon{common};", "",
+            "constexpr PackedServer kServers[] = {", *server_lines, "};", "",
+            "constexpr std::string_view Text(std::uint32_t at, std::uint32_t size) { return {kText + at, size}; }", "",
+            "struct Tables {",
+            "    std::vector<FormatRow> rows;",
+            "    std::vector<Format> formats;",
+            "    Format common{};",
+            "    std::vector<ServerFormat> servers;",
+            "",
+            "    Tables() {",
+            "        rows.reserve(std::size(kRows));",
+            "        for (const PackedRow& r : kRows)",
+            "            rows.push_back({r.field, Text(r.role, r.roleSize), Text(r.label, r.labelSize), r.flags, r.sourceLine});",
+            "        auto made = [&](const PackedFormat& f) {",
+            "            return Format{Text(f.name, f.nameSize), f.layout, std::span<const FormatRow>(rows).subspan(f.first, f.count)};",
+            "        };",
+            "        for (const PackedFormat& f : kFormats) formats.push_back(made(f));",
+            "        common = made(kCommon);",
+            "        for (const PackedServer& s : kServers)",
+            "            servers.push_back({Text(s.server, s.serverSize), Text(s.format, s.formatSize), s.order, s.local,",
+            "                               Text(s.offset, s.offsetSize)});",
+            "    }",
+            "};",
+            "",
+            "const Tables& TheTables() {",
+            "    static const Tables tables;",
+            "    return tables;",
+            "}",
+            "",
+            "}  // namespace", "",
+            "std::span<const Format> Formats() { return TheTables().formats; }",
+            "const Format& CommonRows() { return TheTables().common; }",
+            "std::span<const ServerFormat> Servers() { return TheTables().servers; }", "",
+            "}  // namespace whois_format", ""]
     return ["\n".join(text)]

@@ -3,6 +3,8 @@
 
 #include "jconvert_unicode.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +30,7 @@ void PutPacked(unsigned char*& out, std::uint32_t packed) noexcept {
 }
 
 constexpr std::uint32_t GetaUtf8 = 0xE3 | 0x80 << 8 | 0x93 << 16 | 3u << 24;
+constexpr std::uint32_t ReplacementUtf8 = 0xEF | 0xBF << 8 | 0xBD << 16 | 3u << 24;
 
 // One UTF-8 character at the start of the bytes left: its length and value; malformed gives the
 // length of the maximal subpart and value 0; cutShort tells that more bytes could complete it.
@@ -99,7 +102,7 @@ struct UnicodeStreamConverter::Loop {
 
     bool Bad8(std::size_t consumed, char32_t character = 0) noexcept {
         if (!Replace(consumed, character)) return false;
-        PutPacked(out, GetaUtf8);
+        PutPacked(out, self.options_.replacementCharacter ? ReplacementUtf8 : GetaUtf8);
         return true;
     }
 
@@ -396,6 +399,30 @@ struct UnicodeStreamConverter::Loop {
         mode = wanted;
     }
 
+    // A run of JIS X 0208 characters through the EUC-JP blocks, their bytes' top bits cleared;
+    // the designation is kept only when a block takes one. False: the plain step's turn.
+    bool JisPairs(int& mode) noexcept {
+        const unsigned char b = in[pos];
+        if (fast.utf8ToEuc == nullptr || !Within(b, 0xE3, 0xE9) || n - pos < 28) return false;
+        unsigned char* const start = out;
+        int next = mode;
+        Designate(out, next, Plane1);
+        unsigned char* const pairs = out;
+        const std::size_t taken = fast.utf8ToEuc(in + pos, n - pos, out);
+        if (taken == 0) {
+            out = start;
+            return false;
+        }
+        mode = next;
+        for (unsigned char* p = pairs; p < out; p += 16) {
+            // Within the slack: the block loop writes sixteen bytes past what it keeps.
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_and_si128(bytes, _mm_set1_epi8(0x7F)));
+        }
+        pos += taken;
+        return true;
+    }
+
     void Utf8ToJis(int& mode) noexcept {
         while (pos < n) {
             const unsigned char b = in[pos];
@@ -412,6 +439,7 @@ struct UnicodeStreamConverter::Loop {
                 *out++ = 0x2E;
                 continue;
             }
+            if (JisPairs(mode)) continue;
             Decoded decoded;
             if (!NextCharacter(decoded)) return;
             if (decoded.value != 0 && IsLeadingBom(decoded)) {

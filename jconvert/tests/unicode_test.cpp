@@ -148,7 +148,14 @@ TEST(UnicodeMapping, KnownPlaces) {
         {tcEuc, Bytes("8F B0 A1"), 0x4E02, true},   // JIS X 0212
         {tcEuc, Bytes("8F A2 B7"), 0xFF5E, true},   // JIS X 0212 tilde, not the wave dash
         {tcEuc, Bytes("AD A1"), 0x2460, true},      // NEC row 13 ①
-        {tcShiftJis, Bytes("81 60"), 0x301C, true},
+        {tcShiftJis, Bytes("81 60"), 0xFF5E, true},  // as Windows reads Shift_JIS
+        {tcShiftJis, Bytes("81 61"), 0x2225, true},
+        {tcShiftJis, Bytes("81 7C"), 0xFF0D, true},
+        {tcShiftJis, Bytes("81 91"), 0xFFE0, true},
+        {tcShiftJis, Bytes("81 92"), 0xFFE1, true},
+        {tcShiftJis, Bytes("81 CA"), 0xFFE2, true},
+        {tcShiftJis, Bytes("81 5C"), 0x2015, true},
+        {tcJis, "\x1b$B!A\x1b(B", 0x301C, true},
         {tcShiftJis, Bytes("87 40"), 0x2460, true},
         {tcShiftJis, Bytes("87 54"), 0x2160, true},  // Ⅰ in row 13, not IBM's FA 4A
         {tcShiftJis, Bytes("FA 4A"), 0x2160, false},
@@ -223,6 +230,27 @@ TEST(UnicodeGeta, WrittenAndCounted) {
         EXPECT_EQ(converter.FirstReplacement(), c.first);
         EXPECT_FALSE(converter.Stopped());
     }
+}
+
+// With replacementCharacter the same replacements are U+FFFD into UTF-8, counted alike; out of
+// UTF-8 they stay the geta mark, the only replacement a legacy code can hold.
+TEST(UnicodeGeta, ReplacementCharacterWhenAsked) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    for (const GetaCase& c : GetaCases()) {
+        SCOPED_TRACE(c.name);
+        UnicodeStreamConverter converter(c.from, c.to, {.replacementCharacter = true});
+        std::string out;
+        converter.Put(c.input, out);
+        converter.Finish(out);
+        std::string expected = c.output;
+        if (c.to == tcUtf8)
+            for (std::size_t at = expected.find(Geta8); at != std::string::npos; at = expected.find(Geta8, at + 3))
+                expected.replace(at, 3, fffd);
+        EXPECT_EQ(Hex(out), Hex(expected));
+        EXPECT_EQ(converter.Replacements(), c.count);
+    }
+    // A geta mark the text holds stays one.
+    EXPECT_EQ(ConvertUnicode("\x81\xAC", tcShiftJis, tcUtf8, {.replacementCharacter = true}), Geta8);
 }
 
 TEST(UnicodeGeta, StrictStopsBeforeTheFirst) {
@@ -448,7 +476,7 @@ TEST(UnicodeFastPaths, MixedBlocksMatchThePlainPathInExactBuffers) {
                           "\xE0\x80\x80", "\xEE\x80\x80"})
         utf8.push_back(u);
     const Mixed cases[] = {{tcEuc, tcUtf8, euc},        {tcShiftJis, tcUtf8, sjis}, {tcJis, tcUtf8, jis},
-                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8}};
+                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8},     {tcUtf8, tcJis, utf8}};
     std::mt19937 random(3314);
     std::vector<std::pair<Direction, std::string>> texts;
     for (const Mixed& m : cases) {

@@ -188,8 +188,13 @@ def build(euc_path, cp932_path):
                 raise Failure(f'{cp932_path}:0: U+{code:04X} goes to {to_sjis.get(code, 0):04X}, '
                               f'WINDOWS-31J says {lead:02X}{trail:02X}')
 
+    # Shift_JIS reads as Windows writes it: its spellings of the JIS X 0208 signs where the two
+    # differ (0x8160 U+FF5E ...), as a .jp reply in Shift_JIS means them; EUC-JP and JIS keep
+    # JIS X 0208's (U+301C ...).
     sjis_forward = {}
     for (row, cell), code in plane.items():
+        sjis_forward[plane_to_sjis(row, cell)] = code
+    for code, (row, cell) in alternates.items():
         sjis_forward[plane_to_sjis(row, cell)] = code
     sjis_forward.update(sjis_extra)
     return plane, plane2, kana, sjis_forward, to_sjis, to_euc

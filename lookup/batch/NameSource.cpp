@@ -3,21 +3,21 @@
 #include <algorithm>
 
 #include "NameBytes.h"
+#include "TrimmedText.h"
 
 namespace {
 
 // Longer than any domain name (253), address block or AS number, with room for blanks.
 constexpr std::size_t LongestLine = 1024;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
 
 }  // namespace
 
 std::optional<SourceLine> ReadNameLine(std::string line, std::size_t number) {
     if (line.ends_with('\r')) line.pop_back();
-    const auto first = std::find_if_not(line.begin(), line.end(), IsBlank);
-    const auto last = std::find_if_not(line.rbegin(), line.rend(), IsBlank).base();
+    const auto first = std::find_if_not(line.begin(), line.end(), IsSpaceOrTab);
+    const auto last = std::find_if_not(line.rbegin(), line.rend(), IsSpaceOrTab).base();
     std::string name = first < last ? std::string(first, last) : std::string();
     if (name.empty() || name.starts_with('#')) return std::nullopt;
     const bool bad = std::any_of(name.begin(), name.end(), IsControl) || HasC1Control(name);

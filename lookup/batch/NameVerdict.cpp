@@ -1,6 +1,6 @@
 #include "NameVerdict.h"
 
-#include "RecordJson.h"
+#include "RecordNames.h"
 
 NameVerdict VerdictOf(const LookupAnswer& answer) {
     // A dry run only plans: nothing was asked, and nothing failed.

@@ -19,6 +19,7 @@
 #include "HostScope.h"
 #include "ProxyChoice.h"
 #include "SocketApi.h"
+#include "TrimmedText.h"
 
 namespace {
 
@@ -85,17 +86,6 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-        text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start) {
-    return AsciiStartsWithIgnoringCase(text, start);
-}
-
 // Headers of every answer arrive here, redirects included; a status line starts a new answer.
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -105,9 +95,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->retryAfter.clear();
         std::size_t space = line.find(' ');
         space = space == std::string_view::npos ? space : line.find(' ', space + 1);
-        transfer->reason = space == std::string_view::npos ? "" : Trimmed(line.substr(space + 1));
-    } else if (StartsWithNoCase(line, "retry-after:")) {
-        transfer->retryAfter = Trimmed(line.substr(std::string_view("retry-after:").size()));
+        transfer->reason = space == std::string_view::npos ? "" : Trimmed(line.substr(space + 1), IsAsciiSpace);
+    } else if (AsciiStartsWithIgnoringCase(line, "retry-after:")) {
+        transfer->retryAfter = Trimmed(line.substr(std::string_view("retry-after:").size()), IsAsciiSpace);
     }
     return size * count;
 }
@@ -289,7 +279,8 @@ HttpsResponse FetchOnce(const CurlLibrary& lib, const std::string& url, const Ht
             lib.easyGetinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAfter);
             response.error = TransferFailureText(result, osErrno, connectedAfter > 0, proxied, connectLimit,
                                                  totalLimit, transfer.body.size(),
-                                                 errorText[0] ? Trimmed(errorText) : lib.easyStrerror(result));
+                                                 errorText[0] ? std::string(Trimmed(errorText, IsAsciiSpace))
+                                                              : lib.easyStrerror(result));
         }
         if (!transfer.refusedAddress.empty()) response.errorKind = FailureKind::Refused;
         if (transfer.tooLarge) response.errorKind = FailureKind::Limit;

@@ -5,6 +5,7 @@
 #include "OutsideText.h"
 #include "RdapLookup.h"
 #include "Report.h"
+#include "TrimmedText.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ RdapSettings SettingsFrom(const LookupRequest& request) {
 }
 
 // The text without the spaces and tabs around it.
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // What RDAP is asked about: the name's own kind, or the object the request names.
 std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& request, Report& report,
                                   std::optional<std::string>* noAnswer) {
@@ -52,11 +47,12 @@ std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& 
     }
     // A handle keeps its case; a name server is asked in its ASCII form.
     const bool entity = request.rdapObject == "entity";
-    if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, entity ? Trimmed(request.name) : name))
+    const std::string_view asked = entity ? Trimmed(request.name, IsSpaceOrTab) : name;
+    if (std::optional<RdapQuery> query = ParseRdapObjectQuery(request.rdapObject, asked))
         return query;
     report.Fail(LookupOutcome::BadRequest,
                 {FailureKind::Input, {},
-                 OutsideText(entity ? Trimmed(request.name) : name) +
+                 OutsideText(asked) +
                      (entity ? " is not an entity handle with its registry's tag (such as ABC123-ARIN)"
                              : " is not a name server's host name")});
     return std::nullopt;

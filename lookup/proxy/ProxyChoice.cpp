@@ -1,6 +1,8 @@
 #include "ProxyChoice.h"
 
 #include "AsciiCase.h"
+#include "SplitText.h"
+#include "TrimmedText.h"
 
 #include <cctype>
 #include <charconv>
@@ -133,12 +135,8 @@ std::optional<ProxyUrl> ParseProxyUrl(std::string_view url, std::string& error) 
 bool ExemptFromProxy(std::string_view noProxy, std::string_view host) {
     std::string name = AsciiLowered(host);
     if (name.ends_with('.')) name.pop_back();
-    while (!noProxy.empty()) {
-        std::size_t comma = noProxy.find(',');
-        std::string_view entry = noProxy.substr(0, comma);
-        noProxy = comma == std::string_view::npos ? std::string_view() : noProxy.substr(comma + 1);
-        while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
-        while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    for (std::string_view entry : SplitText(noProxy, ',')) {
+        entry = Trimmed(entry, [](char c) noexcept { return c == ' '; });
         if (entry == "*") return true;
         std::string domain = AsciiLowered(entry);
         if (domain.starts_with('.')) domain.erase(0, 1);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "TrimmedText.h"
+
 namespace {
 
 // One CSV record's fields (RFC 4180), from position on; position moves past its line break.
@@ -32,18 +34,13 @@ std::vector<std::string> Fields(std::string_view csv, std::size_t& position) {
     return fields;
 }
 
-std::string Trimmed(const std::string& text) {
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 bool IsRegistrarIdsCsv(std::string_view csv) {
     std::size_t position = 0;
     std::vector<std::string> header = Fields(csv, position);
-    return header.size() >= 4 && Trimmed(header[0]) == "ID" && Trimmed(header[3]) == "RDAP Base URL";
+    return header.size() >= 4 && Trimmed(header[0], IsSpaceOrTab) == "ID" &&
+           Trimmed(header[3], IsSpaceOrTab) == "RDAP Base URL";
 }
 
 std::optional<std::string> RegistrarRdapBase(std::string_view csv, std::string_view ianaId) {
@@ -52,8 +49,8 @@ std::optional<std::string> RegistrarRdapBase(std::string_view csv, std::string_v
     Fields(csv, position);
     while (position < csv.size()) {
         std::vector<std::string> fields = Fields(csv, position);
-        if (fields.size() < 4 || Trimmed(fields[0]) != ianaId) continue;
-        std::string url = Trimmed(fields[3]);
+        if (fields.size() < 4 || Trimmed(fields[0], IsSpaceOrTab) != ianaId) continue;
+        std::string url(Trimmed(fields[3], IsSpaceOrTab));
         if (!url.starts_with("https://") || url.size() <= 8) return std::nullopt;
         if (!url.ends_with('/')) url += '/';
         return url;

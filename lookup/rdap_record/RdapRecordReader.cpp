@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 
+#include "AsciiCase.h"
 #include "EppStatus.h"
 #include "RdapConformance.h"
 #include "RdapContact.h"
@@ -17,12 +18,6 @@ using namespace rdapjson;
 
 // Entities nest (a registrar holds its abuse contact); deeper than this is not a real record.
 constexpr int DeepestEntity = 4;
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string Capitalised(std::string text) {
     if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -152,7 +147,7 @@ private:
         if (unicode != ldh) Field("Domain Name (Unicode)", unicode);
         Field("Handle", Text(document_, "handle"));
         if (Take(domain.name, document_, "ldhName", "", "domain.name")) {
-            domain.name = Lower(domain.name);
+            domain.name = AsciiLowered(domain.name);
             if (domain.name.ends_with('.')) domain.name.pop_back();
         }
         Take(domain.unicodeName, document_, "unicodeName", "", "domain.unicode_name");
@@ -212,7 +207,7 @@ private:
             NameserverLines(nameservers[i]);
             std::optional<std::string> name = Text(nameservers[i], "ldhName");
             if (!name || name->empty()) continue;
-            std::string host = Lower(*name);
+            std::string host = AsciiLowered(*name);
             if (host.ends_with('.')) host.pop_back();
             if (host.empty()) continue;
             if (domain.nameServers.empty())
@@ -312,7 +307,7 @@ private:
         std::optional<std::string> name = Text(document_, "ldhName");
         if (!name || name->empty()) return;
         DomainFacts& facts = record_.domain.emplace();
-        std::string host = Lower(*name);
+        std::string host = AsciiLowered(*name);
         if (host.ends_with('.')) host.pop_back();
         facts.nameServers.push_back(host);
         Evidence("domain.name_servers", "/ldhName");

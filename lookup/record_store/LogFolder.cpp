@@ -1,6 +1,6 @@
 #include "LogFolder.h"
 
-#include <sqlite3.h>
+#include "SqliteLibrary.h"
 
 std::unique_ptr<LogFolder> LogFolder::Start(sqlite3* writer, const std::string& path, int pages) {
     sqlite3* own = nullptr;

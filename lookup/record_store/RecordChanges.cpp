@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "RecordJson.h"
+#include "RecordNames.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "RecordStore.h"
 
-#include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +10,11 @@
 #include "AsciiCase.h"
 #include "LogFolder.h"
 #include "RecordJson.h"
+#include "RecordNames.h"
 #include "RecordTime.h"
 #include "SchemaScripts.h"
+#include "SplitText.h"
+#include "SqliteLibrary.h"
 #include "StoreFiles.h"
 
 namespace {
@@ -149,19 +150,6 @@ std::string JoinLines(const std::vector<std::string>& items) {
     return text;
 }
 
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    if (text.empty()) return parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, start);
-        parts.emplace_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Street lines are kept inside one tab field, apart by the unit separator.
 constexpr char StreetSeparator = '\x1f';
 
@@ -199,34 +187,20 @@ std::string ContactsText(const std::vector<Contact>& contacts) {
 
 std::vector<Contact> ContactsFrom(std::string_view text) {
     std::vector<Contact> contacts;
-    for (const std::string& line : Split(text, '\n')) {
-        std::vector<std::string> f = Split(line, '\t');
+    for (const std::string& line : SplitText<std::string>(text, '\n')) {
+        std::vector<std::string> f = SplitText<std::string>(line, '\t');
         f.resize(13);
-        Contact contact{f[0], f[1], f[2], f[3], Split(f[4], StreetSeparator), f[5], f[6], f[7],
-                        f[8], f[9], f[10], f[11], Split(f[12], StreetSeparator)};
+        Contact contact{f[0], f[1], f[2], f[3], SplitText<std::string>(f[4], StreetSeparator), f[5], f[6], f[7],
+                        f[8], f[9], f[10], f[11], SplitText<std::string>(f[12], StreetSeparator)};
         contacts.push_back(std::move(contact));
     }
     return contacts;
 }
 
-ObjectKind KindFrom(std::string_view name) {
-    if (name == "domain") return ObjectKind::Domain;
-    if (name == "ip") return ObjectKind::Ip;
-    if (name == "asn") return ObjectKind::Asn;
-    return ObjectKind::Other;
-}
-
-Verdict VerdictFrom(std::string_view name) {
-    for (Verdict verdict : {Verdict::Registered, Verdict::Available, Verdict::Reserved,
-                            Verdict::Throttled})
-        if (name == VerdictName(verdict)) return verdict;
-    return Verdict::Unknown;
-}
-
 // The latest moment of the list: the first second of the day after now + days, so that a name
 // expiring any time on that day is in it. In the columns' own text form, which sorts by time.
 std::string CutoffText(int days, std::int64_t now) {
-    const std::int64_t day = now / 86400 - (now % 86400 < 0) + days + 1;
+    const std::int64_t day = DayOfSecond(now) + days + 1;
     return DateText(CivilFromDays(day));
 }
 
@@ -246,11 +220,7 @@ RecordStore RecordStore::Open(const std::string& path, Access access) {
 }
 
 RecordStore RecordStore::Open(const std::string& path, Access access, bool unchanging) {
-    // SQLite counts its memory under a lock of the whole process by default: a lock and an
-    // unlock for every allocation, of which a kept record makes dozens. Nothing here reads the
-    // counts. This must come before SQLite starts, so once, at the first store.
-    static const bool configured = (sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0), true);
-    (void)configured;
+    if (std::string error; !LoadSqlite(error)) Fail(path, error);
     if (std::optional<std::string> problem = StoreFilesProblem(path)) Fail(path, *problem);
     const bool writer = access == Access::ReadWrite;
     // A reader opens a file it may write for writing as well, and writes nothing (query_only):
@@ -547,8 +517,8 @@ KeptRecord KeptFrom(const Statement& row) {
     Record& record = kept.record;
     record.name = row.Text(1);
     record.query = row.Text(2);
-    record.kind = KindFrom(row.Text(4));
-    record.verdict = VerdictFrom(row.Text(5));
+    record.kind = KindNamed(row.Text(4));
+    record.verdict = VerdictNamed(row.Text(5));
     if (std::string name = row.Text(6); !name.empty()) {
         record.registrar.emplace();
         record.registrar->name = std::move(name);
@@ -559,8 +529,8 @@ KeptRecord KeptFrom(const Statement& row) {
         DomainFacts domain;
         domain.name = record.name;
         domain.expires = std::move(expires);
-        domain.status = Split(status, '\n');
-        domain.nameServers = Split(servers, '\n');
+        domain.status = SplitText<std::string>(status, '\n');
+        domain.nameServers = SplitText<std::string>(servers, '\n');
         domain.dnssec = dnssec;
         record.domain = std::move(domain);
     }
@@ -624,8 +594,7 @@ std::vector<ExpiringName> RecordStore::Expiring(int days, std::int64_t now) {
         ExpiringName name{query.Text(0), query.Text(1), 0, query.Text(2)};
         // Whole days to the expiry, counted from today's date: expiring today is 0.
         if (const auto seconds = SecondsSinceEpoch(name.expires)) {
-            const auto floorDay = [](std::int64_t s) { return s / 86400 - (s % 86400 < 0); };
-            name.daysLeft = floorDay(*seconds) - floorDay(now);
+            name.daysLeft = DayOfSecond(*seconds) - DayOfSecond(now);
         }
         names.push_back(std::move(name));
     }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "RecordJson.h"
+#include "RecordNames.h"
 
 namespace {
 

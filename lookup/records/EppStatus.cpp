@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "AsciiCase.h"
+#include "TrimmedText.h"
 #include "VocabularyTables.h"
 
 namespace {
@@ -39,24 +41,16 @@ constexpr std::array<std::string_view, 25> kEppStatuses{
     "serverRestoreProhibited",
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // The state without a URL after it: "clientHold https://icann.org/epp#clientHold",
 // "clientHold (https://...)", "clientHold - https://...".
 std::string_view WithoutUrl(std::string_view s) {
-    s = Trimmed(s);
+    s = Trimmed(s, IsAsciiSpace);
     for (std::string_view scheme : {"http://", "https://"}) {
         std::size_t at = s.find(scheme);
         if (at == 0 || at == std::string_view::npos) continue;
-        std::string_view before = Trimmed(s.substr(0, at));
+        std::string_view before = Trimmed(s.substr(0, at), IsAsciiSpace);
         while (!before.empty() && (before.back() == '(' || before.back() == '-')) {
-            before = Trimmed(before.substr(0, before.size() - 1));
+            before = Trimmed(before.substr(0, before.size() - 1), IsAsciiSpace);
         }
         return before;
     }
@@ -81,7 +75,7 @@ std::string EppStatusName(std::string_view written) {
     std::string_view state = WithoutUrl(written);
     std::string_view inner = state;
     if (inner.size() >= 2 && inner.front() == '(' && inner.back() == ')') {
-        inner = Trimmed(inner.substr(1, inner.size() - 2));
+        inner = Trimmed(inner.substr(1, inner.size() - 2), IsAsciiSpace);
     }
     static const std::vector<std::string> folded = [] {
         std::vector<std::string> names;
@@ -107,7 +101,6 @@ std::string EppStatusName(std::string_view written) {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // As cmake/tables/vocabulary.py folds a written status: ASCII letters and digits in lower case, any
@@ -116,7 +109,7 @@ std::string Key(std::string_view s) {
     std::string out;
     for (char c : s) {
         if (static_cast<unsigned char>(c) >= 0x80) out += c;
-        else if (IsAsciiAlnum(c)) out += Lower(c);
+        else if (IsAsciiAlnum(c)) out += AsciiLower(c);
     }
     return out;
 }
@@ -172,10 +165,10 @@ const Words& TheWords() {
 std::string LowerCollapsed(std::string_view s) {
     std::string out;
     for (char c : s) {
-        if (IsSpace(c)) {
+        if (IsAsciiSpace(c)) {
             if (!out.empty() && out.back() != ' ') out += ' ';
         } else {
-            out += Lower(c);
+            out += AsciiLower(c);
         }
     }
     if (!out.empty() && out.back() == ' ') out.pop_back();
@@ -185,29 +178,31 @@ std::string LowerCollapsed(std::string_view s) {
 // The state with what registries write after it taken away: a URL, a " - remark", a parenthesis
 // (its date, if it holds one, kept in date), a final full stop.
 std::string_view Cleaned(std::string_view s, DateOrder order, std::string* date) {
-    s = Trimmed(s);
+    s = Trimmed(s, IsAsciiSpace);
     {
         std::string lower(s);
-        for (char& c : lower) c = Lower(c);
+        for (char& c : lower) c = AsciiLower(c);
         const std::size_t at = std::min(lower.find("http://"), lower.find("https://"));
         if (at != std::string::npos) {
-            s = Trimmed(s.substr(0, at));
-            while (!s.empty() && (s.back() == '(' || s.back() == '-')) s = Trimmed(s.substr(0, s.size() - 1));
+            s = Trimmed(s.substr(0, at), IsAsciiSpace);
+            while (!s.empty() && (s.back() == '(' || s.back() == '-'))
+                s = Trimmed(s.substr(0, s.size() - 1), IsAsciiSpace);
         }
     }
-    if (std::size_t remark = s.find(" - "); remark != std::string_view::npos) s = Trimmed(s.substr(0, remark));
-    if (s.size() >= 2 && s.substr(s.size() - 2) == " -") s = Trimmed(s.substr(0, s.size() - 2));
-    if (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = Trimmed(s.substr(1, s.size() - 2));
+    if (std::size_t remark = s.find(" - "); remark != std::string_view::npos)
+        s = Trimmed(s.substr(0, remark), IsAsciiSpace);
+    if (s.size() >= 2 && s.substr(s.size() - 2) == " -") s = Trimmed(s.substr(0, s.size() - 2), IsAsciiSpace);
+    if (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = Trimmed(s.substr(1, s.size() - 2), IsAsciiSpace);
     if (std::size_t open = s.find('('); open != std::string_view::npos && open > 0) {
         std::size_t close = s.find(')', open);
         std::string_view inside = s.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1);
         if (date) {
-            std::string time = NormalizedTime(Trimmed(inside), order, Unzoned::KeepDate);
+            std::string time = NormalizedTime(Trimmed(inside, IsAsciiSpace), order, Unzoned::KeepDate);
             if (!time.empty()) *date = std::move(time);
         }
-        s = Trimmed(s.substr(0, open));
+        s = Trimmed(s.substr(0, open), IsAsciiSpace);
     }
-    while (!s.empty() && (s.back() == '.' || IsSpace(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == '.' || IsAsciiSpace(s.back()))) s.remove_suffix(1);
     return s;
 }
 
@@ -216,7 +211,7 @@ std::string WordOf(std::string_view cleaned) {
     if (std::string known = words.Known(cleaned); !known.empty()) return known;
     // "inactive/dnsHold", "pendingDelete/redemptionPeriod": a group and its reason, each in its form.
     if (std::size_t slash = cleaned.find('/'); slash != std::string_view::npos && slash > 0 && slash + 1 < cleaned.size() &&
-                                                std::none_of(cleaned.begin(), cleaned.end(), IsSpace)) {
+                                                std::none_of(cleaned.begin(), cleaned.end(), IsAsciiSpace)) {
         return WordOf(cleaned.substr(0, slash)) + "/" + WordOf(cleaned.substr(slash + 1));
     }
     return LowerCollapsed(cleaned);
@@ -287,7 +282,7 @@ std::vector<StatusWord> SplitStatuses(std::string_view line, DateOrder order) {
 
 StatusMeaning MeaningOfStatus(std::string_view word) {
     const Words& words = TheWords();
-    std::string_view first = Trimmed(word);
+    std::string_view first = Trimmed(word, IsAsciiSpace);
     if (std::size_t slash = first.find('/'); slash != std::string_view::npos && slash > 0) first = first.substr(0, slash);
     const std::string key = Key(first);
     if (key.empty()) return StatusMeaning::None;

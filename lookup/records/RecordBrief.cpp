@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "Readings.h"
-#include "RecordJson.h"
+#include "RecordNames.h"
 
 namespace {
 

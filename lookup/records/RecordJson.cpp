@@ -98,27 +98,6 @@ void WriteAsn(JsonWriter& json, const AsnFacts& asn) {
 
 }  // namespace
 
-const char* KindName(ObjectKind kind) {
-    switch (kind) {
-    case ObjectKind::Domain: return "domain";
-    case ObjectKind::Ip: return "ip";
-    case ObjectKind::Asn: return "asn";
-    case ObjectKind::Other: break;
-    }
-    return "other";
-}
-
-const char* VerdictName(Verdict verdict) {
-    switch (verdict) {
-    case Verdict::Registered: return "registered";
-    case Verdict::Available: return "available";
-    case Verdict::Reserved: return "reserved";
-    case Verdict::Throttled: return "throttled";
-    case Verdict::Unknown: break;
-    }
-    return "unknown";
-}
-
 std::string RecordJson(const Record& record) {
     // No tree is built for a record printed once; the members go out in the documented order.
     JsonWriter json(JsonWriter::Escaping::Utf8, 1024);

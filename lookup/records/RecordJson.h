@@ -29,9 +29,6 @@
 #include <string>
 
 #include "Record.h"
+#include "RecordNames.h"  // the kind's and the verdict's names
 
 std::string RecordJson(const Record& record);
-
-// The names used in the JSON for the enums.
-const char* KindName(ObjectKind kind);
-const char* VerdictName(Verdict verdict);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "AsciiCase.h"
+
 namespace {
 
 struct ZoneName {
@@ -30,7 +32,6 @@ constexpr std::array<std::string_view, 7> kWeekdays{"mon", "tue", "wed", "thu", 
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A cursor over the text with the few token reads a date needs.
 struct Scanner {
@@ -71,7 +72,7 @@ std::optional<int> MonthNumber(std::string_view word) {
         "january", "february", "march",     "april",   "may",      "june",
         "july",    "august",   "september", "october", "november", "december"};
     std::string lower;
-    for (char c : word) lower += Lower(c);
+    for (char c : word) lower += AsciiLower(c);
     for (int m = 0; m < 12; ++m) {
         if (lower == kMonths[m] || lower == full[m]) return m + 1;
     }
@@ -81,17 +82,11 @@ std::optional<int> MonthNumber(std::string_view word) {
 bool IsWeekday(std::string_view word) {
     if (word.size() < 3) return false;
     std::string lower;
-    for (char c : word.substr(0, 3)) lower += Lower(c);
+    for (char c : word.substr(0, 3)) lower += AsciiLower(c);
     for (auto day : kWeekdays) {
         if (lower == day) return true;
     }
     return false;
-}
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int DaysInMonth(int y, int m) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
 
 using Date = CivilDate;
@@ -100,8 +95,7 @@ struct TimeOfDay {
 };
 
 bool ValidDate(const Date& d) {
-    return d.year >= 1000 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= DaysInMonth(d.year, d.month);
+    return d.year >= 1000 && d.year <= 9999 && IsCivilDate(d);
 }
 
 // Separators between date parts: '-', '.', '/' with spaces after ("2025. 01. 15."), or spaces.
@@ -134,7 +128,7 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
 // The letters after an ordinal day: "1st", "2nd", "3rd", "30th" (.gg).
 void SkipOrdinal(Scanner& sc) {
     if (sc.s.size() < sc.i + 2) return;
-    const char a = Lower(sc.s[sc.i]), b = Lower(sc.s[sc.i + 1]);
+    const char a = AsciiLower(sc.s[sc.i]), b = AsciiLower(sc.s[sc.i + 1]);
     const bool ordinal = (a == 's' && b == 't') || (a == 'n' && b == 'd') || (a == 'r' && b == 'd') ||
                          (a == 't' && b == 'h');
     if (ordinal && (sc.s.size() == sc.i + 2 || !IsAlpha(sc.s[sc.i + 2]))) sc.i += 2;
@@ -144,7 +138,7 @@ void SkipOrdinal(Scanner& sc) {
 void SkipAt(Scanner& sc) {
     Scanner probe = sc;
     std::string_view word = probe.Word();
-    if (word.size() == 2 && Lower(word[0]) == 'a' && Lower(word[1]) == 't' && probe.Peek() == ' ') {
+    if (word.size() == 2 && AsciiLower(word[0]) == 'a' && AsciiLower(word[1]) == 't' && probe.Peek() == ' ') {
         probe.SkipSpaces();
         sc = probe;
     }
@@ -240,8 +234,7 @@ std::optional<int> ReadZone(Scanner& sc, bool& unknown) {
         zone = ReadOffset(sc);
     } else if (IsAlpha(sc.Peek())) {
         std::string_view word = sc.Word();
-        std::string upper;
-        for (char c : word) upper += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        const std::string upper = AsciiUppered(word);
         for (const auto& z : kZones) {
             if (z.name == upper) zone = z.minutes;
         }
@@ -332,30 +325,6 @@ std::optional<Date> ReadDate(Scanner& sc, DateOrder order, std::optional<TimeOfD
 
 }  // namespace
 
-std::int64_t DaysFromCivil(const CivilDate& date) {
-    int y = date.year - (date.month <= 2);
-    const int m = date.month, d = date.day;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = int(y - era * 400);
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-CivilDate CivilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int doe = int(z - era * 146097);
-    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int mp = (5 * doy + 2) / 153;
-    CivilDate date;
-    date.day = doy - (153 * mp + 2) / 5 + 1;
-    date.month = mp < 10 ? mp + 3 : mp - 9;
-    date.year = int(yoe + era * 400 + (date.month <= 2));
-    return date;
-}
-
 std::string DateText(const CivilDate& d) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
@@ -420,7 +389,7 @@ std::string NormalizedTime(std::string_view text, DateOrder order, Unzoned unzon
     }
     const std::int64_t seconds = DaysFromCivil(reading->date) * 86400 + *reading->secondOfDay -
                                  std::int64_t(reading->zoneMinutes.value_or(0)) * 60;
-    const std::int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const std::int64_t days = DayOfSecond(seconds);
     const int secondOfDay = int(seconds - days * 86400);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%sT%02d:%02d:%02dZ", DateText(CivilFromDays(days)).c_str(),
@@ -434,7 +403,7 @@ bool SaysNoDate(std::string_view text) {
         if (c == ' ' || c == '\t' || c == '\r') {
             if (!lower.empty() && lower.back() != ' ') lower += ' ';
         } else {
-            lower += Lower(c);
+            lower += AsciiLower(c);
         }
     }
     if (!lower.empty() && lower.back() == ' ') lower.pop_back();

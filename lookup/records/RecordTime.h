@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "CivilDate.h"
+
 // The order of day, month and year in all-numeric dates whose year comes last ("15.01.2025",
 // "01/15/2025"). A date whose year comes first ("2025/01/15", "2025. 01. 15.") and one with a
 // month name ("15-Jan-2025", "January 15, 2025") is read the same whatever the order.
@@ -16,11 +18,6 @@ enum class DateOrder { YearMonthDay, DayMonthYear, MonthDayYear };
 // What a time of day whose zone the text does not state gives: the instant read as UTC, or only
 // its calendar date (the registry's local date, never shifted).
 enum class Unzoned { AsUtc, KeepDate };
-
-// A day of the proleptic Gregorian calendar.
-struct CivilDate {
-    int year = 0, month = 0, day = 0;
-};
 
 // What a date text says, before it is written in one form.
 struct TimeReading {
@@ -51,9 +48,6 @@ std::string NormalizedTime(std::string_view text, DateOrder order = DateOrder::Y
 // older than the registry's records).
 bool SaysNoDate(std::string_view text);
 
-// Days since 1970-01-01 of a civil date, and back (Howard Hinnant's algorithms).
-std::int64_t DaysFromCivil(const CivilDate& date);
-CivilDate CivilFromDays(std::int64_t days);
 std::string DateText(const CivilDate& date);  // "YYYY-MM-DD"
 
 // Seconds since 1970 of NormalizedTime's form: "YYYY-MM-DD" (its midnight, UTC) or

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 
+#include "AsciiCase.h"
+#include "TrimmedText.h"
 #include "VocabularyTables.h"
 
 using vocabulary::PhraseMatch;
@@ -14,23 +16,21 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "{name}";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 void Normalize(std::string_view line, std::string& out) {
     out.clear();
     std::size_t i = 0;
-    while (i < line.size() && (IsBlank(line[i]) || line[i] == '%' || line[i] == '*' || line[i] == '>' || line[i] == '#')) ++i;
+    while (i < line.size() && (IsLineBlank(line[i]) || line[i] == '%' || line[i] == '*' || line[i] == '>' || line[i] == '#')) ++i;
     bool blank = false;
     for (; i < line.size(); ++i) {
         const char c = line[i];
-        if (IsBlank(c)) {
+        if (IsLineBlank(c)) {
             blank = true;
             continue;
         }
         if (blank) out += ' ';
         blank = false;
-        out += Lower(c);
+        out += AsciiLower(c);
     }
     while (!out.empty() && (out.back() == '.' || out.back() == '!' || out.back() == ' ')) out.pop_back();
 }
@@ -277,7 +277,7 @@ std::optional<VerdictPhrase> MatchNormalized(std::string_view line, std::string_
 std::string NormalizedName(std::string_view name) {
     std::string out;
     for (char c : name) {
-        if (!IsBlank(c)) out += Lower(c);
+        if (!IsLineBlank(c)) out += AsciiLower(c);
     }
     while (!out.empty() && out.back() == '.') out.pop_back();
     return out;

@@ -1,22 +1,16 @@
 #include "WhoisLayout.h"
 
+#include "AsciiCase.h"
+#include "TrimmedText.h"
+
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 std::size_t Indent(std::string_view line) {
     std::size_t n = 0;
-    while (n < line.size() && IsBlank(line[n])) ++n;
+    while (n < line.size() && IsSpaceOrTab(line[n])) ++n;
     return n;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // A label as registries pad it: "domain.............", "Last modified ", "Registry WHOIS Server:"
 // (of "Label:: value") all give the bare label.
@@ -37,7 +31,7 @@ std::string_view CleanLabel(std::string_view label) {
 // "10:20:30" or "flags:KSK".
 bool SplitColon(std::string_view text, std::string_view& label, std::string_view& value) {
     for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
-        if (at + 1 < text.size() && !IsBlank(text[at + 1])) continue;
+        if (at + 1 < text.size() && !IsSpaceOrTab(text[at + 1])) continue;
         label = CleanLabel(text.substr(0, at));
         if (label.empty() || label.size() > 200) return false;
         value = Trimmed(text.substr(at + 1));
@@ -53,15 +47,26 @@ bool SplitBracket(std::string_view text, std::string_view& label, std::string_vi
     }
     if (text.empty() || text[0] != '[') return false;
     std::size_t close = text.find(']');
-    if (close == std::string_view::npos || close < 2 || IsBlank(text[1])) return false;
+    if (close == std::string_view::npos || close < 2 || IsSpaceOrTab(text[1])) return false;
     label = text.substr(1, close - 1);
     value = Trimmed(text.substr(close + 1));
     return true;
 }
 
+// Where a separator of one or two characters first stands. Every line of text is searched for
+// two blanks, and a prose line has a blank every few characters: a plain loop costs less than
+// a library search call at each of them.
+std::size_t Find(std::string_view text, std::string_view separator) {
+    if (separator.size() != 2) return text.find(separator);
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] == separator[0] && text[at + 1] == separator[1]) return at;
+    }
+    return std::string_view::npos;
+}
+
 // The text before the first occurrence of a separator, and the rest, when both are there.
 bool SplitAt(std::string_view text, std::string_view separator, std::string_view& label, std::string_view& value) {
-    const std::size_t at = text.find(separator);
+    const std::size_t at = Find(text, separator);
     if (at == std::string_view::npos || at == 0) return false;
     label = CleanLabel(text.substr(0, at));
     value = Trimmed(text.substr(at + separator.size()));
@@ -69,9 +74,9 @@ bool SplitAt(std::string_view text, std::string_view separator, std::string_view
 }
 
 bool StartsWithPhrase(std::string_view text, const std::string& phrase) {
-    if (text.size() <= phrase.size() || !IsBlank(text[phrase.size()])) return false;
+    if (text.size() <= phrase.size() || !IsSpaceOrTab(text[phrase.size()])) return false;
     for (std::size_t i = 0; i < phrase.size(); ++i) {
-        if (Lower(text[i]) != phrase[i]) return false;
+        if (AsciiLower(text[i]) != phrase[i]) return false;
     }
     return true;
 }
@@ -89,7 +94,7 @@ bool IsComment(std::string_view text) { return text[0] == '%' || text[0] == '#' 
 
 // "% Registrant:" or "% Administrative Contacts:": a comment that names the object below it.
 std::string_view CommentHeading(std::string_view text) {
-    while (!text.empty() && (text.front() == '%' || text.front() == '#' || IsBlank(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == '%' || text.front() == '#' || IsSpaceOrTab(text.front()))) text.remove_prefix(1);
     if (text.size() < 3 || text.size() > 40 || text.back() != ':') return {};
     text.remove_suffix(1);
     if (text.find(':') != std::string_view::npos) return {};

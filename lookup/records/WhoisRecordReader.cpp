@@ -11,9 +11,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "AsciiCase.h"
 #include "EppStatus.h"
 #include "FormatTable.h"
 #include "RecordTime.h"
+#include "TrimmedText.h"
 #include "VerdictPhrases.h"
 #include "DomainNameAscii.h"
 #include "WhoisLayout.h"
@@ -26,33 +28,6 @@ constexpr std::size_t kMaxNotes = 12;
 // A list longer than this is checked for repeats through a set (a reply may hold 100,000 hosts).
 constexpr std::size_t kShortList = 16;
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = Lower(c);
-    return out;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (Lower(s[i]) != Lower(prefix[i])) return false;
-    }
-    return true;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && StartsWithNoCase(a, b);
-}
 
 
 // Runs of blanks as one space, so that "Status:      AVAILABLE" meets "Status: AVAILABLE".
@@ -60,7 +35,7 @@ std::string Collapsed(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (char c : s) {
-        if (IsBlank(c)) {
+        if (IsLineBlank(c)) {
             if (!out.empty() && out.back() != ' ') out += ' ';
         } else {
             out += c;
@@ -105,29 +80,29 @@ bool IsVerdictRow(Field f) {
 
 // Comment marks and blanks at a line's start do not count: "%% NOT FOUND" is "NOT FOUND".
 std::string_view WithoutCommentMarks(std::string_view s) {
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '%' || s.front() == '*' || s.front() == '>' ||
+    while (!s.empty() && (IsLineBlank(s.front()) || s.front() == '%' || s.front() == '*' || s.front() == '>' ||
                           s.front() == '#')) {
         s.remove_prefix(1);
     }
     return s;
 }
 
-std::string VerdictKey(std::string_view text) { return Collapsed(LowerAscii(WithoutCommentMarks(text))); }
+std::string VerdictKey(std::string_view text) { return Collapsed(AsciiLowered(WithoutCommentMarks(text))); }
 
 void AddRow(FormatIndex& index, const FormatRow& row, std::set<std::tuple<std::string, int, std::string_view, unsigned>>* seen) {
-    if (seen && !seen->emplace(LowerAscii(row.label), int(row.field), row.role, row.flags & (Flag::Block | Flag::Within)).second) return;
+    if (seen && !seen->emplace(AsciiLowered(row.label), int(row.field), row.role, row.flags & (Flag::Block | Flag::Within)).second) return;
     if (IsVerdictRow(row.field)) {
         index.verdicts.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::LayoutBanner) {
         index.banners.push_back({row.field, row.flags, VerdictKey(row.label)});
     } else if (row.field == Field::ObjectStart) {
-        index.objects[LowerAscii(row.label)].push_back(&row);
+        index.objects[AsciiLowered(row.label)].push_back(&row);
     } else if (row.flags & Flag::Within) {
-        (row.field == Field::Ignore ? index.withinStops : index.within).push_back({LowerAscii(row.label), &row});
+        (row.field == Field::Ignore ? index.withinStops : index.within).push_back({AsciiLowered(row.label), &row});
     } else if (row.field != Field::Redacted && row.field != Field::DnssecSigned && row.field != Field::DnssecUnsigned) {
         auto& map = (row.flags & Flag::Block) ? index.blocks : index.labels;
-        map[LowerAscii(row.label)].push_back(&row);
-        if (row.flags & Flag::Prefix) index.prefixes.push_back(LowerAscii(row.label));
+        map[AsciiLowered(row.label)].push_back(&row);
+        if (row.flags & Flag::Prefix) index.prefixes.push_back(AsciiLowered(row.label));
     }
 }
 
@@ -190,7 +165,7 @@ bool Matches(std::string_view pattern, std::string_view host) {
 }
 
 const ServerFormat* ServerEntry(std::string_view server) {
-    std::string host = LowerAscii(Trimmed(server));
+    std::string host = AsciiLowered(Trimmed(server));
     while (!host.empty() && host.back() == '.') host.pop_back();
     for (const auto& entry : Servers()) {
         if (entry.server == host) return &entry;
@@ -228,7 +203,7 @@ bool IsHostName(std::string_view s) {
 
 std::optional<std::uint32_t> AsNumber(std::string_view s) {
     s = Trimmed(s);
-    if (StartsWithNoCase(s, "AS")) s.remove_prefix(2);
+    if (AsciiStartsWithIgnoringCase(s, "AS")) s.remove_prefix(2);
     std::uint32_t n = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -240,7 +215,7 @@ bool IsAscii(std::string_view s) {
 }
 
 std::string NameOnly(std::string_view name) {
-    std::string out = LowerAscii(Trimmed(name));
+    std::string out = AsciiLowered(Trimmed(name));
     while (!out.empty() && out.back() == '.') out.pop_back();
     return out;
 }
@@ -392,7 +367,7 @@ void Reader::SetTime(std::string& field, const std::string& path, std::string_vi
 // its variants) the one asked for is kept.
 void Reader::SetName(std::string_view value, std::string_view raw, unsigned flags) {
     std::size_t end = 0;
-    while (end < value.size() && !IsBlank(value[end])) ++end;
+    while (end < value.size() && !IsLineBlank(value[end])) ++end;
     std::string_view word = value.substr(0, end);
     std::string_view rest = Trimmed(value.substr(end));
     std::string_view unicode;
@@ -447,7 +422,7 @@ void Reader::SetRegistrar(std::string_view value, std::string_view raw, unsigned
     }
     if (std::size_t open = name.rfind('('); open != std::string_view::npos && open > 0 && name.back() == ')') {
         std::string_view inner = Trimmed(name.substr(open + 1, name.size() - open - 2));
-        if (StartsWithNoCase(inner, "http://") || StartsWithNoCase(inner, "https://")) {
+        if (AsciiStartsWithIgnoringCase(inner, "http://") || AsciiStartsWithIgnoringCase(inner, "https://")) {
             url = inner;
             name = Trimmed(name.substr(0, open));
         }
@@ -492,20 +467,20 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
     }
     if (row.flags & Flag::FirstWord) {
         std::size_t end = 0;
-        while (end < value.size() && !IsBlank(value[end])) ++end;
+        while (end < value.size() && !IsLineBlank(value[end])) ++end;
         value = value.substr(0, end);
     }
     if (row.flags & Flag::LastWord) {
         // "EXAMPLE.TK is Active": a lone word is the name alone, no state.
         std::size_t start = value.size();
-        while (start > 0 && !IsBlank(value[start - 1])) --start;
+        while (start > 0 && !IsLineBlank(value[start - 1])) --start;
         if (start == 0) return;
         value = value.substr(start);
     }
     if (row.flags & Flag::YesState) {
         // "hold: YES" is the state the label names; "hold: NO" none.
         static constexpr std::string_view kYes[] = {"yes", "y", "true", "1", "on"};
-        if (std::none_of(std::begin(kYes), std::end(kYes), [&](std::string_view y) { return EqualNoCase(value, y); })) return;
+        if (std::none_of(std::begin(kYes), std::end(kYes), [&](std::string_view y) { return AsciiEqualIgnoringCase(value, y); })) return;
         value = row.label;
     }
     if (row.field == Field::DomainStatus) {
@@ -526,7 +501,7 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
         case Field::DomainUpdated: SetTime(Domain().updated, "domain.updated", value, raw, row.flags); return;
         case Field::DomainExpires: SetTime(Domain().expires, "domain.expires", value, raw, row.flags); return;
         case Field::DomainNameServers: {
-            std::string host = LowerAscii(value);
+            std::string host = AsciiLowered(value);
             while (!host.empty() && host.back() == '.') host.pop_back();
             if (!IsHostName(host)) {
                 Note("not a name server: " + std::string(Trimmed(raw)));
@@ -539,10 +514,10 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
             const Index& index = TheIndex();
             std::optional<bool> signedZone;
             for (const auto* v : index.signedValues) {
-                if (EqualNoCase(value, v->label)) signedZone = true;
+                if (AsciiEqualIgnoringCase(value, v->label)) signedZone = true;
             }
             for (const auto* v : index.unsignedValues) {
-                if (EqualNoCase(value, v->label)) signedZone = false;
+                if (AsciiEqualIgnoringCase(value, v->label)) signedZone = false;
             }
             if (!signedZone) {
                 Note("unread DNSSEC value: " + std::string(Trimmed(raw)));
@@ -606,7 +581,7 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
     Contact& contact = ContactFor(row.role, index);
     const std::string prefix = "contacts." + std::to_string(index) + ".";
     for (const auto* phrase : TheIndex().redacted) {
-        if (StartsWithNoCase(value, phrase->label)) {
+        if (AsciiStartsWithIgnoringCase(value, phrase->label)) {
             if (std::find(contact.redacted.begin(), contact.redacted.end(), name) == contact.redacted.end()) {
                 contact.redacted.emplace_back(name);
                 Evidence(prefix + "redacted." + std::string(name), raw);
@@ -639,9 +614,9 @@ void Reader::Apply(const FormatRow& row, std::string_view value, std::string_vie
 std::string LowerKey(std::string_view section, std::string_view label) {
     std::string key;
     key.reserve(section.size() + label.size() + 3);
-    for (char c : section) key += Lower(c);
+    for (char c : section) key += AsciiLower(c);
     if (!section.empty() && !label.empty()) key += " > ";
-    for (char c : label) key += Lower(c);
+    for (char c : label) key += AsciiLower(c);
     return key;
 }
 
@@ -652,9 +627,9 @@ const std::string& KeyOf(std::string_view section, std::string_view label) {
     const bool both = !section.empty() && !label.empty();
     key.resize(section.size() + (both ? 3 : 0) + label.size());
     char* out = key.data();
-    for (char c : section) *out++ = Lower(c);
+    for (char c : section) *out++ = AsciiLower(c);
     if (both) out = std::copy_n(" > ", 3, out);
-    for (char c : label) *out++ = Lower(c);
+    for (char c : label) *out++ = AsciiLower(c);
     return key;
 }
 
@@ -669,7 +644,7 @@ const std::vector<const FormatRow*>* Lookup(const RowMap& map, const std::string
 const std::vector<const FormatRow*>* RowsWithin(const FormatIndex& index, std::string_view label) {
     if (index.within.empty()) return nullptr;
     thread_local std::vector<const FormatRow*> found(1);
-    const std::string lower = LowerAscii(label);
+    const std::string lower = AsciiLowered(label);
     for (const auto& [word, row] : index.withinStops) {
         if (lower.find(word) != std::string::npos) return nullptr;
     }
@@ -684,7 +659,7 @@ const std::vector<const FormatRow*>* RowsWithin(const FormatIndex& index, std::s
 
 // A heading that names a contact or the registrar: a stop word of Flag::Within, or "registrar".
 bool SectionOfAnotherObject(const FormatIndex& index, std::string_view section) {
-    const std::string lower = LowerAscii(section);
+    const std::string lower = AsciiLowered(section);
     if (lower.find("registrar") != std::string::npos) return true;
     return std::any_of(index.withinStops.begin(), index.withinStops.end(),
                        [&](const auto& stop) { return lower.find(stop.first) != std::string::npos; });
@@ -726,15 +701,16 @@ struct LoweredReply {
         char* out = begin;
         for (auto line : lines) {
             starts.push_back(std::size_t(out - begin));
+            // Without branches on the text: every byte is written and kept or not. A space
+            // stands where a run of blanks ends; the buffer has room, as runs only shrink.
             bool blank = false;
             for (char c : WithoutCommentMarks(Trimmed(line))) {
-                if (IsBlank(c)) {
-                    blank = true;
-                    continue;
-                }
-                if (blank) *out++ = ' ';
-                blank = false;
-                *out++ = Lower(c);
+                const bool isBlank = IsLineBlank(c);
+                *out = ' ';
+                out += blank && !isBlank;
+                *out = AsciiLower(c);
+                out += !isBlank;
+                blank = isBlank;
             }
             *out++ = '\n';
         }
@@ -857,12 +833,12 @@ std::optional<ObjectRole> ObjectOf(const LabelledLine& line, const FormatIndex& 
         }
         return nullptr;
     };
-    const FormatRow* row = find(label + " = " + LowerAscii(line.value));
+    const FormatRow* row = find(label + " = " + AsciiLowered(line.value));
     if (!row) row = find(label);
     if (!row) return std::nullopt;
     ObjectRole object{std::string(row->role), label};
     if (object.role == "contact" && !line.hint.empty()) {
-        if (const FormatRow* hinted = find("% " + LowerAscii(line.hint))) object.role = std::string(hinted->role);
+        if (const FormatRow* hinted = find("% " + AsciiLowered(line.hint))) object.role = std::string(hinted->role);
     }
     return object;
 }
@@ -1053,7 +1029,7 @@ Record RecordFromWhoisReply(std::string_view utf8Reply, std::string_view server,
         if (contactObject.handle.empty()) continue;
         std::vector<std::string> roles;
         for (const Contact& contact : record.contacts) {
-            if (EqualNoCase(contact.handle, contactObject.handle)) roles.push_back(contact.role);
+            if (AsciiEqualIgnoringCase(contact.handle, contactObject.handle)) roles.push_back(contact.role);
         }
         for (const std::string& role : roles) {
             for (const Held& h : contactObject.lines) {

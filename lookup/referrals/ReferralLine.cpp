@@ -7,20 +7,9 @@
 #include "AsciiCase.h"
 #include "NameBytes.h"
 #include "ServerAddress.h"
+#include "TrimmedText.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return AsciiStartsWithIgnoringCase(text, prefix);
-}
 
 constexpr std::size_t LongestHostName = 253;
 
@@ -121,7 +110,7 @@ std::optional<std::string_view> SchemeOf(std::string_view value) {
 // A value naming a WHOIS server: a bare host, or a whois:// address when schemes are allowed.
 Reading ServerIn(std::string_view value, bool bareHostAllowed) {
     constexpr std::string_view Scheme = "whois://";
-    if (StartsWithNoCase(value, Scheme)) return HostAndPort(value.substr(Scheme.size()), true);
+    if (AsciiStartsWithIgnoringCase(value, Scheme)) return HostAndPort(value.substr(Scheme.size()), true);
     if (std::optional<std::string_view> scheme = SchemeOf(value)) {
         return Refused("the " + AsciiLowered(*scheme) + ":// scheme is not followed");
     }
@@ -136,7 +125,7 @@ void FirstServerAfter(std::string_view reply, std::string_view label, bool bareH
         std::size_t end = reply.find('\n');
         std::string_view line = Trimmed(reply.substr(0, end));
         reply = end == std::string_view::npos ? std::string_view() : reply.substr(end + 1);
-        if (!StartsWithNoCase(line, label)) continue;
+        if (!AsciiStartsWithIgnoringCase(line, label)) continue;
         std::string_view value = Trimmed(line.substr(label.size()));
         if (value.empty()) continue;
         Reading reading = ServerIn(value, bareHostAllowed);

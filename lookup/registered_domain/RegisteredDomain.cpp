@@ -83,6 +83,12 @@ std::string RegisteredDomain(std::string_view typed) {
     if (host.find('.') == std::string_view::npos || !AllOf(host, IsHostByte) || IsNumberName(host))
         return std::string(typed);
 
+    // A name of two labels is its own registered domain or a public suffix, and either way goes
+    // on as typed: the list, which costs a file read and most of a one-name run's memory, is not
+    // needed for it.
+    if (host.size() == typed.size() && std::count(host.begin(), host.end(), '.') == 1 &&
+        !host.starts_with('.'))
+        return std::string(typed);
     const std::string lower = AsciiLowered(host);
     const char* registered = psl_registrable_domain(PublicSuffixes(), lower.c_str());
     if (!registered) return std::string(typed);  // a public suffix itself: nothing to take off

@@ -4,6 +4,9 @@
 #include <ctime>
 #include <optional>
 
+#include "AsciiCase.h"
+#include "CivilDate.h"
+
 namespace {
 
 // TEXT values (RFC 5545 3.3.11): backslash, semicolon and comma escaped, a line break as \n.
@@ -45,12 +48,8 @@ void AddLine(std::string& out, const std::string& line) {
     out += "\r\n";
 }
 
-struct Date {
-    int year, month, day;
-};
-
 // The date of "YYYY-MM-DD..." when it is one.
-std::optional<Date> DateOf(const std::string& text) {
+std::optional<CivilDate> DateOf(const std::string& text) {
     int year = 0, month = 0, day = 0;
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
@@ -58,35 +57,18 @@ std::optional<Date> DateOf(const std::string& text) {
     year = std::stoi(text.substr(0, 4));
     month = std::stoi(text.substr(5, 2));
     day = std::stoi(text.substr(8, 2));
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = month - 1;
-    parts.tm_mday = day;
-    // Rejects 2027-02-30 and the like: the normalised date must be the one written.
-    const std::time_t seconds = ::timegm(&parts);
-    std::tm back{};
-    if (seconds == -1 || !::gmtime_r(&seconds, &back) || back.tm_year != year - 1900 ||
-        back.tm_mon != month - 1 || back.tm_mday != day)
-        return std::nullopt;
-    return Date{year, month, day};
+    const CivilDate date{year, month, day};
+    if (!IsCivilDate(date)) return std::nullopt;  // 2027-02-30 and the like
+    return date;
 }
 
-std::string DateValue(const Date& date) {
+std::string DateValue(const CivilDate& date) {
     char text[40];
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
     return text;
 }
 
-Date NextDay(const Date& date) {
-    std::tm parts{};
-    parts.tm_year = date.year - 1900;
-    parts.tm_mon = date.month - 1;
-    parts.tm_mday = date.day + 1;
-    const std::time_t seconds = ::timegm(&parts);
-    std::tm next{};
-    ::gmtime_r(&seconds, &next);
-    return {next.tm_year + 1900, next.tm_mon + 1, next.tm_mday};
-}
+CivilDate NextDay(const CivilDate& date) { return CivilFromDays(DaysFromCivil(date) + 1); }
 
 std::string StampValue(std::int64_t now) {
     const std::time_t seconds = static_cast<std::time_t>(now);
@@ -97,15 +79,9 @@ std::string StampValue(std::int64_t now) {
     return text;
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 }  // namespace
 
-std::string RenewalUid(const std::string& name) { return "renewal-" + Lowered(name) + "@tovrel-whois"; }
+std::string RenewalUid(const std::string& name) { return "renewal-" + AsciiLowered(name) + "@tovrel-whois"; }
 
 std::string RenewalCalendar(const std::vector<RenewalDate>& dates, const CalendarSettings& settings) {
     std::string out;
@@ -117,7 +93,7 @@ std::string RenewalCalendar(const std::vector<RenewalDate>& dates, const Calenda
     const std::string stamp = StampValue(settings.now);
     const std::string days = std::to_string(settings.alarmDays);
     for (const RenewalDate& renewal : dates) {
-        const std::optional<Date> date = DateOf(renewal.expires);
+        const std::optional<CivilDate> date = DateOf(renewal.expires);
         if (!date) continue;
         const std::string name = EscapedText(renewal.name);
         AddLine(out, "BEGIN:VEVENT");

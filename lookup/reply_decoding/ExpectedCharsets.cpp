@@ -6,6 +6,7 @@
 
 #include "AsciiCase.h"
 #include "ServerCharsets.h"
+#include "SplitText.h"
 
 extern const char CharsetsInDoubtTable[];
 extern const char CharsetDeclarationTable[];
@@ -15,19 +16,8 @@ namespace {
 // The tab-separated fields of each line of a table; '#' lines and empty lines are comments.
 std::vector<std::vector<std::string_view>> Lines(std::string_view text) {
     std::vector<std::vector<std::string_view>> lines;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string_view> fields;
-        for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
-            fields.push_back(line.substr(0, tab));
-            line.remove_prefix(tab + 1);
-        }
-        fields.push_back(line);
-        lines.push_back(std::move(fields));
-    }
+    for (std::string_view line : SplitText(text, '\n'))
+        if (!line.empty() && line.front() != '#') lines.push_back(SplitText(line, '\t'));
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "jconvert_unicode.h"
+#include "ShiftJisBytes.h"
 
 namespace {
 
@@ -240,14 +241,6 @@ Unit NextEuc(const unsigned char* bytes, std::size_t left) noexcept {
     }
     if (IsEucByte(lead) && left >= 2 && IsEucByte(bytes[1])) return WideUnit(2, lead - 0xA0u);
     return Malformed(1);
-}
-
-bool IsShiftJisLead(unsigned char byte) noexcept {
-    return Within(byte, 0x81, 0x9F) || Within(byte, 0xE0, 0xFC);
-}
-
-bool IsShiftJisTrail(unsigned char byte) noexcept {
-    return Within(byte, 0x40, 0xFC) && byte != 0x7F;
 }
 
 Unit NextShiftJis(const unsigned char* bytes, std::size_t left) noexcept {

@@ -7,6 +7,7 @@
 #include "ReplyCharsetChoice.h"
 #include "Readings.h"
 #include "jconvert.h"
+#include "jconvert_unicode.h"
 
 DisplayReply DecodeReplyByBytes(std::string reply, std::string_view host,
                                 std::optional<std::string_view> charset) {
@@ -35,5 +36,7 @@ std::string ReplyTextUtf8(std::string reply, std::string_view host,
                           std::optional<std::string_view> charset) {
     DisplayReply display = DecodeReplyByBytes(std::move(reply), host, charset);
     if (display.isUtf8) return std::move(display.text);
-    return DecodeToUtf8(display.text, "CP932");
+    // Shift_JIS through the conversion unit's one mapping (Windows' reading of Shift_JIS), a
+    // sequence of no character as one U+FFFD.
+    return ConvertUnicode(display.text, tcShiftJis, tcUtf8, {.replacementCharacter = true});
 }

@@ -522,6 +522,16 @@ TEST_F(RdapLookupTest, WaitsOnceAfterTooManyRequestsAndFollowsRedirects) {
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "/busier/domain/a.example\tapplication/rdap+json"), 2);
 }
 
+TEST_F(RdapLookupTest, ARetryAfterValueIsReadWithoutTheBlanksAroundIt) {
+    // A header value may stand between spaces and tabs; both are around it, not in it.
+    HttpsTestServer server(good_, {{"/busy/domain/a.example", {{429, "slow down", {{"Retry-After", "\t7 \t"}}}}}});
+    RdapSettings settings = Settings(server);
+    settings.https.retryTooManyRequests = false;
+    const RdapLookup lookup = LookUpRdap(server.Base() + "/busy/domain/a.example", settings);
+    EXPECT_EQ(lookup.httpStatus, 429);
+    EXPECT_EQ(lookup.retryAfter, std::optional(std::chrono::seconds(7)));
+}
+
 TEST_F(RdapLookupTest, RefusesACertificateThatIsNotForTheServerOrNotTrusted) {
     const HttpsTestServer::Routes routes = {{"/rdap/domain/a.example", {Record(R"({"objectClassName": "domain"})")}}};
     HttpsTestServer wrongName(wrong_, routes);

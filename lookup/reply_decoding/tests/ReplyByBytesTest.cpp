@@ -192,3 +192,16 @@ TEST(CharsetTables, EveryLineIsInForce) {
 }
 
 }  // namespace
+
+// Shift_JIS into UTF-8 reads as Windows reads it (the conversion unit's mapping); a pair of no
+// character is one U+FFFD, its second byte not read as a character of its own.
+TEST(ReplyByBytes, ShiftJisReadsAsWindowsWithOneReplacementAPair) {
+    const std::string host = "whois.jprs.jp";
+    const std::string sjis = "[\x83h\x83\x81\x83" "C\x83\x93\x96\xbc] ";  // [ドメイン名]: kana, as Japanese text has
+    ExpectShown({
+        {"the wave dash and the other Windows signs", host.c_str(),
+         sjis + "\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\n", "[ドメイン名] ～∥－￠￡￢\n"},
+        {"an unassigned pair, then ASCII", host.c_str(), sjis + "\x97\xe1\x85\x40" "A\n", "[ドメイン名] 例" + Fffd + "A\n"},
+        {"the geta mark the reply holds", host.c_str(), sjis + "\x81\xac\n", "[ドメイン名] 〓\n"},
+    });
+}

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
+#include "AsciiCase.h"
+#include "ShiftJisBytes.h"
+#include "TrimmedText.h"
+
 namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-bool IsShiftJisLead(unsigned char byte) noexcept {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 // Length in bytes of the Shift_JIS character at position; a lead byte at the very end stands
 // alone.
@@ -97,22 +97,9 @@ std::size_t Utf8SequenceLength(const unsigned char* bytes, std::size_t size) noe
 
 }  // namespace
 
-std::string StripText(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-    return text.substr(begin, end - begin);
-}
+std::string StripText(const std::string& text) { return std::string(Trimmed(text, IsSpaceOrControl)); }
 
-std::string UpperCaseText(const std::string& text) {
-    std::string result(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char byte = text[i];
-        result[i] = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte;
-    }
-    return result;
-}
+std::string UpperCaseText(const std::string& text) { return AsciiUppered(text); }
 
 std::string LastChars(const std::string& text, std::size_t n) {
     // Shift_JIS cannot be read backwards: a byte 0x40 or above may be a trail byte or a

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-// Text operations on Shift_JIS byte strings, as the window and its commands need them.
+// Text operations on Shift_JIS byte strings, as the window, the lookup and the tools need them.
 
 // Removes every byte 0x20 or below from both ends.
 std::string StripText(const std::string& text);
