@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TOVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Opened with dlopen when first needed, so shlibdeps cannot see them: libcurl when RDAP is first
-# asked (lookup/rdap/CurlLibrary.h; 7.85 for CURLOPT_PROTOCOLS_STR), SQLite when the first store
+# asked (lookup/https_transport/CurlLibrary.h; 7.85 for CURLOPT_PROTOCOLS_STR), SQLite when the first store
 # is opened (lookup/record_store/SqliteLibrary.h; 3.20 for sqlite3_prepare_v3). CPack adds what
 # shlibdeps finds to this list.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libsqlite3-0 (>= 3.20.0)")

@@ -1,4 +1,4 @@
-"""lookup/rdap/data/rdap-extra-services.tsv: 'tld<TAB>base URL', each line checked and the text
+"""lookup/rdap_bootstrap/data/rdap-extra-services.tsv: 'tld<TAB>base URL', each line checked and the text
 compiled in as it is (RdapBootstrap::FromTable reads it).
 
 inputs: RDAP_EXTRA_SERVICES_TSV; outputs: CPP

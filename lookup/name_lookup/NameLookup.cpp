@@ -148,9 +148,11 @@ std::vector<Received> ReceivedOf(const LookupAnswer& answer, const std::vector<S
     std::vector<Received> received;
     for (const ServerReply& reply : answer.replies)
         received.push_back(WhoisReceived(reply.server.host, reply.server.port, reply.reply, charset));
-    for (const RdapDocument& document : answer.documents)
+    for (const RdapDocument& document : answer.documents) {
         received.push_back(
             RdapReceived(document.url, document.json, answer.rdapNoMatch ? 404 : 200, document.tree));
+        received.back().record = document.record;
+    }
     if (answer.protocol == ServerContact::Protocol::Rdap && answer.httpStatus == 429)
         for (const ServerContact& contact : asked)
             if (contact.protocol == ServerContact::Protocol::Rdap) {

@@ -48,8 +48,12 @@ std::optional<Record> ReadRecords(const std::vector<Received>& received, const s
     for (const Received& one : received) {
         if (rdapDocuments) {
             // A registry that has no such object said so in its one document.
-            if (one.protocol == Protocol::Rdap && !IsThrottle(one))
-                records.push_back(RecordFromRdapTree(TreeOf(one), one.url, noMatch ? 404 : 200, kind));
+            if (one.protocol == Protocol::Rdap && !IsThrottle(one)) {
+                // The fetch read the object already; its record needs only the kind asked.
+                records.push_back(one.record && !noMatch ? *one.record
+                                                         : RecordFromRdapTree(TreeOf(one), one.url, noMatch ? 404 : 200, kind));
+                records.back().kind = kind;
+            }
         } else if (one.protocol == Protocol::Whois) {
             records.push_back(RecordFromWhoisReply(Utf8Text(one), one.host, asciiName, kind));
         }

@@ -11,7 +11,9 @@
 #include "RdapBootstrap.h"
 #include "RdapJson.h"
 #include "RdapRecord.h"
+#include "RdapRecordReader.h"
 #include "RdapServices.h"
+#include "RdapText.h"
 #include "RegistrarIds.h"
 #include "SocketApi.h"
 
@@ -111,6 +113,7 @@ Bootstrap LoadBootstrap(const std::string& url, const RdapSettings& settings,
 // One record fetched and read; error empty on success.
 struct Fetched {
     RdapDocument document;
+    // From the record: what it says of the registrar, a link and its IANA ID to ask by.
     std::optional<std::string> registrarUrl;
     std::string domainName;
     std::string registrarIanaId;
@@ -167,17 +170,19 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
         fetched.error = where + "the answer is " + notJson;
         return fetched;
     }
-    RdapReading reading = ReadRdapTree(*fetched.document.tree, url);
-    if (!reading.record) {
-        fetched.error = where + "the answer is " + reading.error;
+    // Read once, and named as the record names it: by where it was read.
+    Record record = RecordFromRdapTree(*fetched.document.tree, fetched.document.url, 200, ObjectKind::Other);
+    if (!record.rdap) {
+        fetched.error = where + "the answer is not an RDAP record";
         return fetched;
     }
     fetched.document.json = std::move(response.body);
-    fetched.document.text = std::move(reading.record->text);
-    fetched.document.conformance = std::move(reading.record->conformance);
-    fetched.registrarUrl = std::move(reading.record->registrarUrl);
-    fetched.domainName = std::move(reading.record->domainName);
-    fetched.registrarIanaId = std::move(reading.record->registrarIanaId);
+    fetched.document.text = RdapText(record);
+    fetched.document.conformance = record.rdap->conformance;
+    fetched.registrarUrl = record.rdap->registrarLink;
+    fetched.registrarIanaId = record.rdap->registrarIanaId;
+    if (record.domain) fetched.domainName = record.domain->name;
+    fetched.document.record = std::make_shared<const Record>(std::move(record));
     return fetched;
 }
 

@@ -11,6 +11,7 @@
 #include "HttpsFetch.h"
 #include "RdapBootstrapSource.h"
 #include "RdapQuery.h"
+#include "Record.h"
 
 struct RdapSettings {
     // Where dns.json, ipv4.json, ipv6.json and asn.json are found (https:// only).
@@ -61,6 +62,9 @@ struct RdapDocument {
     std::shared_ptr<const nlohmann::json> tree;
     // Where it departs from RFC 9083 (see RdapConformance.h).
     std::vector<std::string> conformance;
+    // An object fetched: its record, read once from tree (RecordFromRdapTree at url, kind Other),
+    // which text is rendered from (RdapText); null for a "no match".
+    std::shared_ptr<const Record> record = nullptr;
 };
 
 struct RdapLookup {

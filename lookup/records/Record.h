@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,26 @@ struct AsnFacts {
     std::string country;
 };
 
+// One line of an RDAP document's text: "label: value", or a line standing alone (a notice's).
+struct RdapLine {
+    std::string label;
+    std::string value;  // as the server gave it; the text puts it on one line
+    bool alone = false;  // the value is the whole line
+};
+
+// What an RDAP document shows beyond the facts, kept so that its text is rendered from the record
+// (RdapText) and the lookup follows the registrar from it.
+struct RdapShown {
+    std::string objectClass;    // "domain", "ip network", ...
+    std::vector<RdapLine> lines;  // in the order the text shows them
+    // Where the document departs from RFC 9083, one line each, for standard error under --verbose.
+    std::vector<std::string> conformance;
+    // A domain's: the registry's "related" link to the registrar's RDAP record, if any, and the
+    // first IANA Registrar ID its registrar entities give (empty: none).
+    std::optional<std::string> registrarLink;
+    std::string registrarIanaId;
+};
+
 struct Record {
     std::string query;  // the name as typed
     std::string name;   // the name asked, ASCII form
@@ -117,4 +138,8 @@ struct Record {
 
     // For standard error under --verbose: lines a reader did not recognise, formats that drifted.
     std::vector<std::string> notes;
+
+    // An RDAP document's record (HTTP 200, an object): what its text shows. Shared, so that a
+    // copy of the record does not copy the text's lines.
+    std::shared_ptr<const RdapShown> rdap;
 };

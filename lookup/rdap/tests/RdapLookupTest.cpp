@@ -16,6 +16,7 @@
 #include "BootstrapCache.h"
 #include "HttpsTestServer.h"
 #include "RdapLookup.h"
+#include "RdapText.h"
 #include "RegistrarIds.h"
 
 namespace {
@@ -219,6 +220,41 @@ TEST_F(RdapLookupTest, FollowsTheRegistrysLinkToTheRegistrarOnce) {
     ASSERT_EQ(lookup.notes.size(), 1u);
     EXPECT_EQ(lookup.notes[0], "the registrar's RDAP record was not shown: " + server.Base() +
                                    "/gone/domain/name.example: no match");
+}
+
+// Each document is read once, into its record, and its text is rendered from that record; a
+// document that names no class is read as the class of the path it was read at, after redirects.
+TEST_F(RdapLookupTest, KeepsEachDocumentsRecordAndReadsItWhereItWasRead) {
+    HttpsTestServer server(good_, {
+        {"/registry/domain/name.example", {Record(RegistryRecord("{{BASE}}/registrar/domain/name.example"))}},
+        {"/registrar/domain/name.example",
+         {Record(R"({"objectClassName": "domain", "ldhName": "Name.Example", "handle": "REGISTRAR-1"})")}},
+        {"/moved/domain/192.0.2.0", {{301, "", {{"Location", "{{BASE}}/rdap/ip/192.0.2.0"}}}}},
+        {"/rdap/ip/192.0.2.0", {Record(R"({"rdapConformance": [], "handle": "NET-1", "startAddress": "192.0.2.0"})")}},
+    });
+    RdapSettings settings = Settings(server);
+
+    RdapLookup lookup = LookUpRdap(server.Base() + "/registry/domain/name.example", settings);
+    ASSERT_EQ(lookup.documents.size(), 2u) << lookup.error;
+    for (const RdapDocument& document : lookup.documents) {
+        ASSERT_TRUE(document.record);
+        EXPECT_EQ(RdapText(*document.record), document.text);
+        EXPECT_EQ(document.record->verdict, Verdict::Registered);
+        ASSERT_TRUE(document.record->domain);
+        EXPECT_EQ(document.record->domain->name, "name.example");
+        EXPECT_EQ(document.record->evidence.at("domain.name").source, document.url);
+    }
+    EXPECT_EQ(lookup.documents[1].record->domain->handle, "REGISTRAR-1");
+
+    lookup = LookUpRdap(server.Base() + "/moved/domain/192.0.2.0", settings);
+    ASSERT_EQ(lookup.documents.size(), 1u) << lookup.error;
+    const RdapDocument& moved = lookup.documents[0];
+    EXPECT_EQ(moved.url, server.Base() + "/rdap/ip/192.0.2.0");
+    EXPECT_EQ(moved.text, "Handle: NET-1\nStart Address: 192.0.2.0\n");
+    ASSERT_TRUE(moved.record && moved.record->network);
+    EXPECT_EQ(moved.record->network->handle, "NET-1");
+    EXPECT_EQ(moved.conformance, std::vector<std::string>{
+        "no \"objectClassName\" member; read as an ip network, the class of the path asked"});
 }
 
 // A registry record that names its registrar's IANA ID, with the related link given.

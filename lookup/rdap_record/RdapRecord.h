@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-// One RDAP answer read for display.
+// One RDAP answer read for display: the record's reading (RdapRecordReader.h) and its text
+// (RdapText.h) in one, for callers that want the text without the record.
 struct RdapRecord {
     // A readable text in the manner of a WHOIS reply, one field a line, ending in a line break.
     // Values are as the server gave them, with line breaks and tabs inside a value made spaces;
@@ -14,9 +15,7 @@ struct RdapRecord {
     std::string text;
     // For a domain: the registry's "related" link to the registrar's RDAP record, if any.
     std::optional<std::string> registrarUrl;
-    std::string objectClass;      // "domain", "ip network", ...
-    std::string domainName;       // a domain's ldhName
-    std::string registrarIanaId;  // a domain's registrar's "IANA Registrar ID", when given
+    std::string objectClass;  // "domain", "ip network", ...
     // Where the document departs from RFC 9083, one line each, for standard error under --verbose.
     std::vector<std::string> conformance;
 };
@@ -28,7 +27,8 @@ struct RdapReading {
 
 // Reads an answer's JSON: it must be an object of a class it names, or that the path of url (the
 // https:// URL it was asked at) or else its members show (RdapObjectClass.h). Never throws; any
-// JSON, however shaped, either renders or is refused.
+// JSON, however shaped, either renders or is refused. The lookup itself reads the record
+// (RecordFromRdapTree) and renders its text (RdapText).
 RdapReading ReadRdapRecord(std::string_view json, std::string_view url = {});
 // The same for a document already parsed (see ParseBoundedJson).
 RdapReading ReadRdapTree(const nlohmann::json& document, std::string_view url = {});
