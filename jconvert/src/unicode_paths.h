@@ -44,6 +44,9 @@ struct FastPaths {
     std::size_t (*shiftJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToShiftJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToEucMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
+    // Into JIS: the same, writing ESC ( B and ESC $ B where the mode (as above) changes; stops
+    // at an ESC.
+    std::size_t (*utf8ToJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept;
 };
 
 enum class Path { Plain, Sse2, Avx2 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "unicode_paths.h"
 
@@ -181,7 +182,7 @@ std::size_t MixedToUtf8Stateless(const unsigned char* in, std::size_t n, unsigne
 
 // Eight three-byte UTF-8 characters (24 bytes) a block into sixteen bytes of pairs, the
 // constants made once a call of the loops below.
-template <bool euc>
+template <bool euc, bool jis = false>
 struct Utf8Block {
     const std::uint16_t* table = euc ? UnicodeToEuc : UnicodeToShiftJis;
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
@@ -223,7 +224,10 @@ struct Utf8Block {
         }
         const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        __m128i pairBytes = _mm256_castsi256_si128(bytes);
+        // JIS X 0208 in JIS: the EUC-JP pair with the top bits cleared.
+        if (jis) pairBytes = _mm_and_si128(pairBytes, _mm_set1_epi8(0x7F));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pairBytes);
         const auto lanes = static_cast<unsigned>((std::uint64_t{1} << (4 * formed)) - 1);
         if ((pairBits & lanes) != lanes) [[unlikely]] {
             stopped = true;
@@ -285,6 +289,57 @@ std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned ch
     return i;
 }
 
+
+// Into JIS: the same steps, with ESC ( B before an ASCII run and ESC $ B before a run of JIS X
+// 0208 where the mode (0 ASCII, 2 JIS X 0208, or another) is not already theirs. An ESC in the
+// text stops the loop: the plain loop replaces it.
+std::size_t Utf8MixedToJis(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
+    const Utf8Block<true, true> block;
+    const __m256i escape = _mm256_set1_epi8(0x1B);
+    constexpr int AsciiMode = 0, Plane1Mode = 2;
+    std::size_t i = 0;
+    unsigned char* o = out;
+    while (n - i >= 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a)) |
+                               static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escape)));
+        if ((stops & 1) == 0) {
+            if (mode != AsciiMode) {
+                std::memcpy(o, "\x1b(B", 3);
+                o += 3;
+                mode = AsciiMode;
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+            if (stops == 0) {
+                i += 32;
+                o += 32;
+                continue;
+            }
+            const auto run = static_cast<std::size_t>(std::countr_zero(stops));
+            i += run;
+            o += run;
+            continue;
+        }
+        if (in[i] == 0x1B) break;
+        // The designation is written ahead and kept only when the block takes a character.
+        const std::size_t designation = mode == Plane1Mode ? 0 : 3;
+        std::memcpy(o, "\x1b$B", 3);
+        bool stopped;
+        const std::size_t taken = block(in + i, o + designation, stopped);
+        if (taken == 0) break;
+        mode = Plane1Mode;
+        if (!stopped) {
+            i += 24;
+            o += designation + 16;
+            continue;
+        }
+        o += designation + 2 * taken;
+        i += 3 * taken;
+    }
+    out = o;
+    return i;
+}
+
 }  // namespace
 
 const FastPaths Avx2Paths = {Ascii<false>,
@@ -298,6 +353,7 @@ const FastPaths Avx2Paths = {Ascii<false>,
                              MixedToUtf8<Pairs::Jis>,
                              MixedToUtf8Stateless<Pairs::ShiftJis>,
                              Utf8MixedToPairs<false>,
-                             Utf8MixedToPairs<true>};
+                             Utf8MixedToPairs<true>,
+                             Utf8MixedToJis};
 
 }  // namespace jconvert::unicode
