@@ -1,4 +1,4 @@
-// ASCII runs 32 bytes at a time, and blocks of eight double-byte characters through gathered
+// ASCII runs 32 or 64 bytes at a time, and blocks of eight double-byte characters through gathered
 // table lookups. Compiled with -mavx2; only called where the processor has AVX2.
 
 #include <immintrin.h>
@@ -100,6 +100,28 @@ struct PairBlock {
     }
 };
 
+// An ASCII step of the mixed loops: 64 bytes, so that most runs of mixed text end within one
+// step and the branch on a step taken whole is mostly not taken. Returns the bytes a run stops
+// at (a bit a byte), the bytes loaded for the caller to store.
+template <bool escapes>
+std::uint64_t AsciiStops(const unsigned char* in, __m256i& low, __m256i& high) noexcept {
+    low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    __m256i lowStops = low, highStops = high;
+    if (escapes) {
+        const __m256i escape = _mm256_set1_epi8(0x1B);
+        lowStops = _mm256_or_si256(low, _mm256_cmpeq_epi8(low, escape));
+        highStops = _mm256_or_si256(high, _mm256_cmpeq_epi8(high, escape));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lowStops)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(highStops))) << 32;
+}
+
+void StoreAscii(unsigned char* o, __m256i low, __m256i high) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), high);
+}
+
 template <Pairs code>
 std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
     const PairBlock<code> block;
@@ -116,17 +138,16 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
     return i;
 }
 
-// ASCII runs and pairs in turn, 32 bytes of ASCII or eight pairs a step, while 32 bytes are
+// ASCII runs and pairs in turn, 64 bytes of ASCII or eight pairs a step, while 64 bytes are
 // left; in JIS the escape sequences ESC ( B and ESC $ B too, mode following them. Returns at
 // the first byte that neither takes (the plain loop's step), out advanced.
 template <Pairs code>
 std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
     const PairBlock<code> block;
-    const __m256i escape = _mm256_set1_epi8(0x1B);
     constexpr int AsciiMode = 0, Plane1Mode = 2;
     std::size_t i = 0;
     unsigned char* o = out;
-    while (n - i >= 32) {
+    while (n - i >= 64) {
         if (code == Pairs::Jis && in[i] == 0x1B) {
             if (in[i + 1] == '(' && in[i + 2] == 'B') {
                 mode = AsciiMode;
@@ -139,15 +160,14 @@ std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             continue;
         }
         if (code != Pairs::Jis || mode == AsciiMode) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-            unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
-            if (code == Pairs::Jis) stops |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escape)));
+            __m256i low, high;
+            const std::uint64_t stops = AsciiStops<code == Pairs::Jis>(in + i, low, high);
             if ((stops & 1) == 0) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
-                // A whole block by constants (a branch, not a result to wait for).
+                StoreAscii(o, low, high);
+                // A whole step by constants (a branch, not a result to wait for).
                 if (stops == 0) {
-                    i += 32;
-                    o += 32;
+                    i += 64;
+                    o += 64;
                     continue;
                 }
                 const auto run = static_cast<std::size_t>(std::countr_zero(stops));
@@ -252,21 +272,21 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
     return i;
 }
 
-// ASCII runs and three-byte characters in turn, 32 bytes of ASCII or eight characters a step,
-// while 32 bytes are left. Returns at the first byte that neither takes, out advanced.
+// ASCII runs and three-byte characters in turn, 64 bytes of ASCII or eight characters a step,
+// while 64 bytes are left. Returns at the first byte that neither takes, out advanced.
 template <bool euc>
 std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
     const Utf8Block<euc> block;
     std::size_t i = 0;
     unsigned char* o = out;
-    while (n - i >= 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
+    while (n - i >= 64) {
+        __m256i low, high;
+        const std::uint64_t stops = AsciiStops<false>(in + i, low, high);
         if ((stops & 1) == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+            StoreAscii(o, low, high);
             if (stops == 0) {
-                i += 32;
-                o += 32;
+                i += 64;
+                o += 64;
                 continue;
             }
             const auto run = static_cast<std::size_t>(std::countr_zero(stops));
@@ -295,24 +315,22 @@ std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned ch
 // text stops the loop: the plain loop replaces it.
 std::size_t Utf8MixedToJis(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
     const Utf8Block<true, true> block;
-    const __m256i escape = _mm256_set1_epi8(0x1B);
     constexpr int AsciiMode = 0, Plane1Mode = 2;
     std::size_t i = 0;
     unsigned char* o = out;
-    while (n - i >= 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a)) |
-                               static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escape)));
+    while (n - i >= 64) {
+        __m256i low, high;
+        const std::uint64_t stops = AsciiStops<true>(in + i, low, high);
         if ((stops & 1) == 0) {
             if (mode != AsciiMode) {
                 std::memcpy(o, "\x1b(B", 3);
                 o += 3;
                 mode = AsciiMode;
             }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+            StoreAscii(o, low, high);
             if (stops == 0) {
-                i += 32;
-                o += 32;
+                i += 64;
+                o += 64;
                 continue;
             }
             const auto run = static_cast<std::size_t>(std::countr_zero(stops));
