@@ -70,7 +70,9 @@ struct PairBlock {
         // The course follows from the input bytes alone, so that no branch waits for the gather;
         // an entry that is not three bytes long (rare) is a branch of its own.
         const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 2;
-        stopped = taken < 8;
+        // All sixteen bytes valid is all eight pairs taken: a test one step shorter for the branch
+        // on it.
+        stopped = _mm_movemask_epi8(valid) != 0xFFFF;
         if (taken == 0) return 0;
         const __m128i first = _mm_and_si128(x, evenBytes);
         const __m128i second = _mm_srli_epi16(x, 8);
@@ -229,7 +231,7 @@ struct Utf8Block {
             _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
         // The course from the input, the table's answer checked on a branch of its own.
         const std::size_t formed = static_cast<std::size_t>(std::countr_one(formBits & wideBits)) / 4;
-        stopped = formed < 8;
+        stopped = (formBits & wideBits) != 0xFFFFFFFFu;
         if (formed == 0) return 0;
         const __m256i code = _mm256_and_si256(
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
