@@ -182,15 +182,16 @@ std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             break;
         }
         bool stopped;
-        const std::size_t taken = block(in + i, o, stopped);
-        if (!stopped) {
+        std::size_t taken = block(in + i, o, stopped);
+        if (taken == 0) break;
+        // Blocks taken whole go on without the ASCII test.
+        while (!stopped && n - i >= 64 + 16) {
             i += 16;
             o += 24;
-            continue;
+            taken = block(in + i, o, stopped);
         }
-        o += 3 * taken;
         i += 2 * taken;
-        if (taken == 0) break;
+        o += 3 * taken;
     }
     out = o;
     return i;
@@ -297,15 +298,15 @@ std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned ch
             continue;
         }
         bool stopped;
-        const std::size_t taken = block(in + i, o, stopped);
-        if (!stopped) {
+        std::size_t taken = block(in + i, o, stopped);
+        if (taken == 0) break;
+        while (!stopped && n - i >= 64 + 24) {
             i += 24;
             o += 16;
-            continue;
+            taken = block(in + i, o, stopped);
         }
-        o += 2 * taken;
         i += 3 * taken;
-        if (taken == 0) break;
+        o += 2 * taken;
     }
     out = o;
     return i;
@@ -318,16 +319,18 @@ std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned ch
 std::size_t Utf8MixedToJis(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
     const Utf8Block<true, true> block;
     constexpr int AsciiMode = 0, Plane1Mode = 2;
+    // Kept here: a store through out could otherwise be the mode's, and each block would wait on it.
+    int m = mode;
     std::size_t i = 0;
     unsigned char* o = out;
     while (n - i >= 64) {
         __m256i low, high;
         const std::uint64_t stops = AsciiStops<true>(in + i, low, high);
         if ((stops & 1) == 0) {
-            if (mode != AsciiMode) {
+            if (m != AsciiMode) {
                 std::memcpy(o, "\x1b(B", 3);
                 o += 3;
-                mode = AsciiMode;
+                m = AsciiMode;
             }
             StoreAscii(o, low, high);
             if (stops == 0) {
@@ -342,20 +345,22 @@ std::size_t Utf8MixedToJis(const unsigned char* in, std::size_t n, unsigned char
         }
         if (in[i] == 0x1B) break;
         // The designation is written ahead and kept only when the block takes a character.
-        const std::size_t designation = mode == Plane1Mode ? 0 : 3;
+        const std::size_t designation = m == Plane1Mode ? 0 : 3;
         std::memcpy(o, "\x1b$B", 3);
         bool stopped;
-        const std::size_t taken = block(in + i, o + designation, stopped);
+        std::size_t taken = block(in + i, o + designation, stopped);
         if (taken == 0) break;
-        mode = Plane1Mode;
-        if (!stopped) {
+        m = Plane1Mode;
+        o += designation;
+        while (!stopped && n - i >= 64 + 24) {
             i += 24;
-            o += designation + 16;
-            continue;
+            o += 16;
+            taken = block(in + i, o, stopped);
         }
-        o += designation + 2 * taken;
         i += 3 * taken;
+        o += 2 * taken;
     }
+    mode = m;
     out = o;
     return i;
 }
