@@ -38,7 +38,7 @@ const FastPaths* active = PathsFor(BestPath());
 
 }  // namespace
 
-const FastPaths PlainPaths = {PlainAscii, PlainAsciiNoEscape, nullptr, nullptr, nullptr, nullptr,
+const FastPaths PlainPaths = {PlainAscii, PlainAsciiNoEscape, nullptr, nullptr, nullptr, nullptr, nullptr,
                                nullptr,    nullptr,            nullptr, nullptr, nullptr, nullptr};
 
 Path BestPath() noexcept {

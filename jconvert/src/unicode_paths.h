@@ -37,13 +37,16 @@ struct FastPaths {
     std::size_t (*utf8ToShiftJis)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToEuc)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     // Mixed text: ASCII runs and the blocks above in turn, without coming back between them, while
-    // 32 bytes are left; JIS follows ESC ( B and ESC $ B in mode (0 ASCII, 2 JIS X 0208). Return
+    // 64 bytes are left; JIS follows ESC ( B and ESC $ B in mode (0 ASCII, 2 JIS X 0208). Return
     // the bytes consumed (0 at a byte they leave to the plain loop); out advances.
     std::size_t (*eucMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*jisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept;
     std::size_t (*shiftJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToShiftJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
     std::size_t (*utf8ToEucMixed)(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept;
+    // Into JIS: the same, writing ESC ( B and ESC $ B where the mode (as above) changes; stops
+    // at an ESC.
+    std::size_t (*utf8ToJisMixed)(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept;
 };
 
 enum class Path { Plain, Sse2, Avx2 };

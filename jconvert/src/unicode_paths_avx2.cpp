@@ -1,10 +1,11 @@
-// ASCII runs 32 bytes at a time, and blocks of eight double-byte characters through gathered
+// ASCII runs 32 or 64 bytes at a time, and blocks of eight double-byte characters through gathered
 // table lookups. Compiled with -mavx2; only called where the processor has AVX2.
 
 #include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "unicode_paths.h"
 
@@ -69,7 +70,9 @@ struct PairBlock {
         // The course follows from the input bytes alone, so that no branch waits for the gather;
         // an entry that is not three bytes long (rare) is a branch of its own.
         const std::size_t taken = static_cast<std::size_t>(std::countr_one(pairBits)) / 2;
-        stopped = taken < 8;
+        // All sixteen bytes valid is all eight pairs taken: a test one step shorter for the branch
+        // on it.
+        stopped = _mm_movemask_epi8(valid) != 0xFFFF;
         if (taken == 0) return 0;
         const __m128i first = _mm_and_si128(x, evenBytes);
         const __m128i second = _mm_srli_epi16(x, 8);
@@ -99,6 +102,28 @@ struct PairBlock {
     }
 };
 
+// An ASCII step of the mixed loops: 64 bytes, so that most runs of mixed text end within one
+// step and the branch on a step taken whole is mostly not taken. Returns the bytes a run stops
+// at (a bit a byte), the bytes loaded for the caller to store.
+template <bool escapes>
+std::uint64_t AsciiStops(const unsigned char* in, __m256i& low, __m256i& high) noexcept {
+    low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    __m256i lowStops = low, highStops = high;
+    if (escapes) {
+        const __m256i escape = _mm256_set1_epi8(0x1B);
+        lowStops = _mm256_or_si256(low, _mm256_cmpeq_epi8(low, escape));
+        highStops = _mm256_or_si256(high, _mm256_cmpeq_epi8(high, escape));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(lowStops)) |
+           static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(highStops))) << 32;
+}
+
+void StoreAscii(unsigned char* o, __m256i low, __m256i high) noexcept {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32), high);
+}
+
 template <Pairs code>
 std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
     const PairBlock<code> block;
@@ -115,17 +140,16 @@ std::size_t PairsToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
     return i;
 }
 
-// ASCII runs and pairs in turn, 32 bytes of ASCII or eight pairs a step, while 32 bytes are
+// ASCII runs and pairs in turn, 64 bytes of ASCII or eight pairs a step, while 64 bytes are
 // left; in JIS the escape sequences ESC ( B and ESC $ B too, mode following them. Returns at
 // the first byte that neither takes (the plain loop's step), out advanced.
 template <Pairs code>
 std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
     const PairBlock<code> block;
-    const __m256i escape = _mm256_set1_epi8(0x1B);
     constexpr int AsciiMode = 0, Plane1Mode = 2;
     std::size_t i = 0;
     unsigned char* o = out;
-    while (n - i >= 32) {
+    while (n - i >= 64) {
         if (code == Pairs::Jis && in[i] == 0x1B) {
             if (in[i + 1] == '(' && in[i + 2] == 'B') {
                 mode = AsciiMode;
@@ -138,15 +162,14 @@ std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             continue;
         }
         if (code != Pairs::Jis || mode == AsciiMode) {
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-            unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
-            if (code == Pairs::Jis) stops |= static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, escape)));
+            __m256i low, high;
+            const std::uint64_t stops = AsciiStops<code == Pairs::Jis>(in + i, low, high);
             if ((stops & 1) == 0) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
-                // A whole block by constants (a branch, not a result to wait for).
+                StoreAscii(o, low, high);
+                // A whole step by constants (a branch, not a result to wait for).
                 if (stops == 0) {
-                    i += 32;
-                    o += 32;
+                    i += 64;
+                    o += 64;
                     continue;
                 }
                 const auto run = static_cast<std::size_t>(std::countr_zero(stops));
@@ -159,15 +182,16 @@ std::size_t MixedToUtf8(const unsigned char* in, std::size_t n, unsigned char*& 
             break;
         }
         bool stopped;
-        const std::size_t taken = block(in + i, o, stopped);
-        if (!stopped) {
+        std::size_t taken = block(in + i, o, stopped);
+        if (taken == 0) break;
+        // Blocks taken whole go on without the ASCII test.
+        while (!stopped && n - i >= 64 + 16) {
             i += 16;
             o += 24;
-            continue;
+            taken = block(in + i, o, stopped);
         }
-        o += 3 * taken;
         i += 2 * taken;
-        if (taken == 0) break;
+        o += 3 * taken;
     }
     out = o;
     return i;
@@ -181,7 +205,7 @@ std::size_t MixedToUtf8Stateless(const unsigned char* in, std::size_t n, unsigne
 
 // Eight three-byte UTF-8 characters (24 bytes) a block into sixteen bytes of pairs, the
 // constants made once a call of the loops below.
-template <bool euc>
+template <bool euc, bool jis = false>
 struct Utf8Block {
     const std::uint16_t* table = euc ? UnicodeToEuc : UnicodeToShiftJis;
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
@@ -208,7 +232,7 @@ struct Utf8Block {
             _mm256_movemask_epi8(_mm256_cmpgt_epi32(value, _mm256_set1_epi32(0x7FF))));
         // The course from the input, the table's answer checked on a branch of its own.
         const std::size_t formed = static_cast<std::size_t>(std::countr_one(formBits & wideBits)) / 4;
-        stopped = formed < 8;
+        stopped = (formBits & wideBits) != 0xFFFFFFFFu;
         if (formed == 0) return 0;
         const __m256i code = _mm256_and_si256(
             _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), value, 2), _mm256_set1_epi32(0xFFFF));
@@ -223,7 +247,10 @@ struct Utf8Block {
         }
         const unsigned pairBits = static_cast<unsigned>(_mm256_movemask_epi8(pairs));
         const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(code, swap), 0x08);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+        __m128i pairBytes = _mm256_castsi256_si128(bytes);
+        // JIS X 0208 in JIS: the EUC-JP pair with the top bits cleared.
+        if (jis) pairBytes = _mm_and_si128(pairBytes, _mm_set1_epi8(0x7F));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pairBytes);
         const auto lanes = static_cast<unsigned>((std::uint64_t{1} << (4 * formed)) - 1);
         if ((pairBits & lanes) != lanes) [[unlikely]] {
             stopped = true;
@@ -248,21 +275,21 @@ std::size_t Utf8ToPairs(const unsigned char* in, std::size_t n, unsigned char*& 
     return i;
 }
 
-// ASCII runs and three-byte characters in turn, 32 bytes of ASCII or eight characters a step,
-// while 32 bytes are left. Returns at the first byte that neither takes, out advanced.
+// ASCII runs and three-byte characters in turn, 64 bytes of ASCII or eight characters a step,
+// while 64 bytes are left. Returns at the first byte that neither takes, out advanced.
 template <bool euc>
 std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned char*& out) noexcept {
     const Utf8Block<euc> block;
     std::size_t i = 0;
     unsigned char* o = out;
-    while (n - i >= 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(a));
+    while (n - i >= 64) {
+        __m256i low, high;
+        const std::uint64_t stops = AsciiStops<false>(in + i, low, high);
         if ((stops & 1) == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), a);
+            StoreAscii(o, low, high);
             if (stops == 0) {
-                i += 32;
-                o += 32;
+                i += 64;
+                o += 64;
                 continue;
             }
             const auto run = static_cast<std::size_t>(std::countr_zero(stops));
@@ -271,16 +298,69 @@ std::size_t Utf8MixedToPairs(const unsigned char* in, std::size_t n, unsigned ch
             continue;
         }
         bool stopped;
-        const std::size_t taken = block(in + i, o, stopped);
-        if (!stopped) {
+        std::size_t taken = block(in + i, o, stopped);
+        if (taken == 0) break;
+        while (!stopped && n - i >= 64 + 24) {
             i += 24;
             o += 16;
+            taken = block(in + i, o, stopped);
+        }
+        i += 3 * taken;
+        o += 2 * taken;
+    }
+    out = o;
+    return i;
+}
+
+
+// Into JIS: the same steps, with ESC ( B before an ASCII run and ESC $ B before a run of JIS X
+// 0208 where the mode (0 ASCII, 2 JIS X 0208, or another) is not already theirs. An ESC in the
+// text stops the loop: the plain loop replaces it.
+std::size_t Utf8MixedToJis(const unsigned char* in, std::size_t n, unsigned char*& out, int& mode) noexcept {
+    const Utf8Block<true, true> block;
+    constexpr int AsciiMode = 0, Plane1Mode = 2;
+    // Kept here: a store through out could otherwise be the mode's, and each block would wait on it.
+    int m = mode;
+    std::size_t i = 0;
+    unsigned char* o = out;
+    while (n - i >= 64) {
+        __m256i low, high;
+        const std::uint64_t stops = AsciiStops<true>(in + i, low, high);
+        if ((stops & 1) == 0) {
+            if (m != AsciiMode) {
+                std::memcpy(o, "\x1b(B", 3);
+                o += 3;
+                m = AsciiMode;
+            }
+            StoreAscii(o, low, high);
+            if (stops == 0) {
+                i += 64;
+                o += 64;
+                continue;
+            }
+            const auto run = static_cast<std::size_t>(std::countr_zero(stops));
+            i += run;
+            o += run;
             continue;
         }
-        o += 2 * taken;
-        i += 3 * taken;
+        if (in[i] == 0x1B) break;
+        // The designation is written ahead and kept only when the block takes a character.
+        const std::size_t designation = m == Plane1Mode ? 0 : 3;
+        std::memcpy(o, "\x1b$B", 3);
+        bool stopped;
+        std::size_t taken = block(in + i, o + designation, stopped);
         if (taken == 0) break;
+        m = Plane1Mode;
+        o += designation;
+        while (!stopped && n - i >= 64 + 24) {
+            i += 24;
+            o += 16;
+            taken = block(in + i, o, stopped);
+        }
+        i += 3 * taken;
+        o += 2 * taken;
     }
+    mode = m;
     out = o;
     return i;
 }
@@ -298,6 +378,7 @@ const FastPaths Avx2Paths = {Ascii<false>,
                              MixedToUtf8<Pairs::Jis>,
                              MixedToUtf8Stateless<Pairs::ShiftJis>,
                              Utf8MixedToPairs<false>,
-                             Utf8MixedToPairs<true>};
+                             Utf8MixedToPairs<true>,
+                             Utf8MixedToJis};
 
 }  // namespace jconvert::unicode

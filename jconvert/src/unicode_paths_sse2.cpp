@@ -34,6 +34,6 @@ std::size_t Ascii(const unsigned char* in, std::size_t n, unsigned char* out) no
 }  // namespace
 
 const FastPaths Sse2Paths = {Ascii<false>, Ascii<true>, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr,      nullptr,     nullptr, nullptr, nullptr};
+                             nullptr,      nullptr,     nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace jconvert::unicode

@@ -425,6 +425,8 @@ struct UnicodeStreamConverter::Loop {
 
     void Utf8ToJis(int& mode) noexcept {
         while (pos < n) {
+            if (offset + pos != 0) Blocks(fast.utf8ToJisMixed, mode);
+            if (pos == n) return;
             const unsigned char b = in[pos];
             if (b < 0x80 && b != Esc) {
                 Designate(out, mode, Ascii);

@@ -475,8 +475,11 @@ TEST(UnicodeFastPaths, MixedBlocksMatchThePlainPathInExactBuffers) {
     for (const char* u : {"\xEF\xBB\xBF", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xEF\xBD\xB1", "\xE3\x81", "\xED\xA0\x80",
                           "\xE0\x80\x80", "\xEE\x80\x80"})
         utf8.push_back(u);
+    // Into JIS an ESC in the text is replaced, and text that looks like an escape sequence is not one.
+    std::vector<std::string> utf8Jis = utf8;
+    for (const char* u : {"\x1b", "\x1b$B", "\x1b(B"}) utf8Jis.push_back(u);
     const Mixed cases[] = {{tcEuc, tcUtf8, euc},        {tcShiftJis, tcUtf8, sjis}, {tcJis, tcUtf8, jis},
-                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8},     {tcUtf8, tcJis, utf8}};
+                           {tcUtf8, tcShiftJis, utf8}, {tcUtf8, tcEuc, utf8},     {tcUtf8, tcJis, utf8Jis}};
     std::mt19937 random(3314);
     std::vector<std::pair<Direction, std::string>> texts;
     for (const Mixed& m : cases) {
