@@ -113,7 +113,7 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
             received.push_back(WhoisReceived(server.host, server.port, std::move(text), options.charset));
             asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}, {}});
         }
-        printed.out = PrintedRecord(RecordFromReceived(typed, plan.asciiName, received, asked), options.output);
+        printed.out = PrintedRecord(RecordTakenFromReceived(typed, plan.asciiName, received, asked), options.output);
     } else if (document) {
         RdapDocument shown;
         shown.url = url;
