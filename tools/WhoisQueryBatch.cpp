@@ -40,7 +40,7 @@ NameResult LookUpName(const WhoisQueryOptions& options, const std::string& typed
     if (!err.empty()) err += '\n';
     LookupRequest request = LookupRequestFor(options, name);
     // The runner waits out a throttled server itself, without holding a job.
-    request.waitOutTooManyRequests = false;
+    request.rdapSettings.https.retryTooManyRequests = false;
     // The record gives each name's verdict, whatever the output form.
     request.readRecord = true;
     request.charset = options.charset;
