@@ -20,7 +20,6 @@
 #include "NameSource.h"
 #include "NameVerdict.h"
 #include "QueryReport.h"
-#include "WhoisQueryAnswer.h"
 #include "WhoisQueryOutput.h"
 #include "WhoisQueryStore.h"
 #include "WhoisQueryUsage.h"

@@ -17,7 +17,6 @@
 #include "RdapText.h"
 #include "ReceivedRecord.h"
 #include "TextOps.h"
-#include "WhoisQueryAnswer.h"
 #include "WhoisQueryOutput.h"
 #include "WhoisQueryUsage.h"
 
