@@ -59,8 +59,8 @@ std::optional<SavedDocument> RdapDocumentOf(const std::string& text, const Whois
         if (deadline && std::chrono::steady_clock::now() >= *deadline) why = error;
         return std::nullopt;
     }
-    // A file's path asks for no class (it is no https:// URL): a document that names none is read
-    // by its members.
+    // The file's path stands where the URL would (the record's evidence names it); being no
+    // https:// URL it asks for no class: a document that names none is read by its members.
     SavedDocument document;
     Record read = RecordFromRdapTree(*tree, *options.replyFile, 200, ObjectKind::Other);
     if (read.rdap) {
