@@ -20,7 +20,6 @@
 #include "NameSource.h"
 #include "NameVerdict.h"
 #include "QueryReport.h"
-#include "WhoisQueryAnswer.h"
 #include "WhoisQueryOutput.h"
 #include "WhoisQueryStore.h"
 #include "WhoisQueryUsage.h"
@@ -40,7 +39,7 @@ NameResult LookUpName(const WhoisQueryOptions& options, const std::string& typed
     if (!err.empty()) err += '\n';
     LookupRequest request = LookupRequestFor(options, name);
     // The runner waits out a throttled server itself, without holding a job.
-    request.waitOutTooManyRequests = false;
+    request.rdapSettings.https.retryTooManyRequests = false;
     // The record gives each name's verdict, whatever the output form.
     request.readRecord = true;
     request.charset = options.charset;

@@ -103,8 +103,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     options.httpsProxy = std::move(*https);
     // What every lookup of the run gets besides the options themselves.
     if (!options.rdapObject.empty()) options.rdap = RdapUse::Always;  // RDAP's objects
-    options.cacheFolder = BootstrapCache::DefaultFolder();
-    options.rdapServicesFile = DefaultUserServicesFile();
+    options.rdapSettings.cacheFolder = BootstrapCache::DefaultFolder();
+    options.rdapSettings.userServicesFile = DefaultUserServicesFile();
     // Where a record is what the user asked for, RDAP's structured answer goes first.
     options.recordFirst = options.output == OutputForm::Json || options.output == OutputForm::Brief ||
                           options.store.Used();

@@ -197,7 +197,7 @@ https://data.iana.org/rdap/ when not given.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view value) -> Ending {
          // Bootstrap and records alike come over HTTPS only.
          if (!value.starts_with("https://")) return UsageError("--rdap-bootstrap needs an https:// URL");
-         options.rdapBootstrap = std::string(value);
+         options.rdapSettings.bootstrapBase = std::string(value);
          return Go;
      }},
     {.names = {"--rdap-registrar-ids"}, .value = "URL", .group = OptionGroup::Rdap,
@@ -207,7 +207,7 @@ https://www.iana.org/assignments/registrar-ids/registrar-ids-1.csv
 when not given.)",
      .apply = [](WhoisQueryOptions& options, std::string_view, std::string_view value) -> Ending {
          if (!value.starts_with("https://")) return UsageError("--rdap-registrar-ids needs an https:// URL");
-         options.rdapRegistrarIds = std::string(value);
+         options.rdapSettings.registrarIdsUrl = std::string(value);
          return Go;
      }},
     {.names = {"--object"}, .value = "nameserver|entity", .group = OptionGroup::Rdap,
@@ -231,7 +231,7 @@ a regular file of at most 1 MiB.)",
          std::string problem;
          if (!ReadBoundedFile(std::string(value), MaxCaFileSize, problem))
              return UsageError("cannot use the certificate file " + std::string(value) + ": " + problem);
-         options.caFile = std::string(value);
+         options.rdapSettings.https.extraCaFile = std::string(value);
          return Go;
      }},
     {.names = {"--output"}, .value = "locale|sjis|raw|json|brief|ics", .group = OptionGroup::Output,

@@ -1,14 +1,20 @@
 #pragma once
 
+// Everything the tool prints: a lookup's answer (the replies, RDAP's texts, the record), what the
+// store tells, and the lines on standard error.
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "NameLookup.h"
 #include "Received.h"
 #include "Record.h"
 #include "ReferralChain.h"
 #include "StoreSession.h"
+
+struct WhoisQueryOptions;
 
 // How a reply is printed.
 enum class OutputForm {
@@ -84,3 +90,33 @@ void PrintMessage(const std::string& message);
 
 // Writes the whole text to standard output; on failure prints why and returns false.
 bool PrintOutput(const std::string& text);
+
+// What the tool prints of a lookup's answer: the text for standard output, in the output form
+// chosen, and the messages that follow it on standard error.
+struct PrintedAnswer {
+    std::string out;
+    std::vector<LookupMessage> after;
+};
+
+// Only an answered or planned lookup prints anything on standard output, but in the json and
+// brief forms, where a lookup that failed or found no server prints its record too (unknown,
+// with the error); the answer then holds its record (LookupRequest::readRecord). recordJson: the
+// record's JSON when it was built already (PrintedRecord).
+PrintedAnswer PrintAnswer(LookupAnswer answer, const WhoisQueryOptions& options,
+                          const std::string* recordJson = nullptr);
+
+// RDAP documents as the tool prints them in a form that is not the record's: in the raw form each
+// one's JSON as received (and when none has JSON, the first text's first line after it), else
+// their texts (RdapOutputText).
+PrintedAnswer PrintedDocuments(std::vector<RdapDocument> documents, OutputForm output);
+
+// Whether the output form prints the record rather than the replies.
+bool PrintsRecord(OutputForm output);
+
+// A message as it goes to standard error: on a line of its own, a Shift_JIS one in the
+// terminal's character set.
+std::string MessageLine(const LookupMessage& message);
+
+// What --verbose prints before a server is asked: its host, port and query line (QueryReport.h),
+// or for RDAP the record's URL.
+std::string ContactReport(const ServerContact& contact);

@@ -13,9 +13,10 @@
 #include "OutsideText.h"
 #include "QueryPlan.h"
 #include "RdapRecord.h"
+#include "RdapRecordReader.h"
+#include "RdapText.h"
 #include "ReceivedRecord.h"
 #include "TextOps.h"
-#include "WhoisQueryAnswer.h"
 #include "WhoisQueryOutput.h"
 #include "WhoisQueryUsage.h"
 
@@ -36,11 +37,11 @@ bool ReadWhole(const std::string& path, std::size_t maxReplySize, std::string& t
     return false;
 }
 
-// A file read as an RDAP document: its tree, parsed once, and its reading for display.
+// A file read as an RDAP document: its tree, parsed once, and its record, read once from the tree.
 struct SavedDocument {
     std::shared_ptr<const nlohmann::json> tree;
-    std::optional<RdapRecord> record;  // nullopt: an error document
-    std::string errorText;             // an error document's lines
+    std::shared_ptr<Record> record;  // null: an error document
+    std::string errorText;           // an error document's lines
 };
 
 // The file as an RDAP document when it reads as an RDAP object or error; nothing for a WHOIS
@@ -58,10 +59,13 @@ std::optional<SavedDocument> RdapDocumentOf(const std::string& text, const Whois
         if (deadline && std::chrono::steady_clock::now() >= *deadline) why = error;
         return std::nullopt;
     }
-    // A file has no path asked: a document that names no class is read by its members.
+    // The file's path stands where the URL would (the record's evidence names it); being no
+    // https:// URL it asks for no class: a document that names none is read by its members.
     SavedDocument document;
-    document.record = std::move(ReadRdapTree(*tree).record);
-    if (!document.record) {
+    Record read = RecordFromRdapTree(*tree, *options.replyFile, 200, ObjectKind::Other);
+    if (read.rdap) {
+        document.record = std::make_shared<Record>(std::move(read));
+    } else {
         document.errorText = RdapErrorTextOf(*tree);
         if (document.errorText.empty()) return std::nullopt;
     }
@@ -85,7 +89,7 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
     const std::string& url = *options.replyFile;
     // As for a document fetched, where it departs from RFC 9083 is told under --verbose.
     if (options.verbose && document && document->record)
-        for (const std::string& note : document->record->conformance)
+        for (const std::string& note : document->record->rdap->conformance)
             (void)WriteWhole(STDERR_FILENO,
                              MessageLine({LookupMessage::Encoding::Utf8, "rdap: " + OutsideText(url) +
                                                                              " departs from RFC 9083: " + OutsideText(note)}));
@@ -102,17 +106,18 @@ int PrintSavedReply(const std::string& typed, const std::string& name, const Who
         if (document) {
             received.push_back(
                 RdapReceived(url, std::move(text), document->record ? 200 : 404, std::move(document->tree)));
+            received.back().record = std::move(document->record);
             asked.push_back({ServerContact::Protocol::Rdap, UrlHost(url), 0, {}, url, {}});
         } else {
             received.push_back(WhoisReceived(server.host, server.port, std::move(text), options.charset));
             asked.push_back({ServerContact::Protocol::Whois, server.host, server.port, {}, {}, {}});
         }
-        printed.out = PrintedRecord(RecordFromReceived(typed, plan.asciiName, received, asked), options.output);
+        printed.out = PrintedRecord(RecordTakenFromReceived(typed, plan.asciiName, received, asked), options.output);
     } else if (document) {
         RdapDocument shown;
         shown.url = url;
         shown.json = std::move(text);
-        shown.text = document->record ? std::move(document->record->text) : std::move(document->errorText);
+        shown.text = document->record ? RdapText(*document->record) : std::move(document->errorText);
         std::vector<RdapDocument> documents;
         documents.push_back(std::move(shown));
         printed = PrintedDocuments(std::move(documents), options.output);

@@ -8,7 +8,6 @@
 
 #include "ByteStreams.h"
 #include "NameLookup.h"
-#include "WhoisQueryAnswer.h"
 #include "WhoisQueryBatch.h"
 #include "WhoisQueryOptions.h"
 #include "WhoisQueryOutput.h"

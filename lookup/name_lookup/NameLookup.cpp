@@ -142,16 +142,17 @@ LookupAnswer LookUp(const LookupRequest& request, const LookupServices& services
 }
 
 // What the lookup received, in order: WHOIS replies read by their bytes once, RDAP documents with
-// the trees their fetch parsed, or the registry's 429 at the URL first asked.
-std::vector<Received> ReceivedOf(const LookupAnswer& answer, const std::vector<ServerContact>& asked,
+// the trees their fetch parsed and the records it read (moved out of the documents), or the
+// registry's 429 at the URL first asked.
+std::vector<Received> ReceivedOf(LookupAnswer& answer, const std::vector<ServerContact>& asked,
                                  const std::optional<std::string>& charset) {
     std::vector<Received> received;
     for (const ServerReply& reply : answer.replies)
         received.push_back(WhoisReceived(reply.server.host, reply.server.port, reply.reply, charset));
-    for (const RdapDocument& document : answer.documents) {
+    for (RdapDocument& document : answer.documents) {
         received.push_back(
             RdapReceived(document.url, document.json, answer.rdapNoMatch ? 404 : 200, document.tree));
-        received.back().record = document.record;
+        received.back().record = std::move(document.record);
     }
     if (answer.protocol == ServerContact::Protocol::Rdap && answer.httpStatus == 429)
         for (const ServerContact& contact : asked)
@@ -189,7 +190,7 @@ LookupAnswer RunLookup(const LookupRequest& given, const LookupServices& service
     };
     LookupAnswer answer = LookUp(request, watched);
     answer.received = ReceivedOf(answer, asked, request.charset);
-    answer.record = RecordFromReceived(request.name, answer.asciiName, answer.received, asked, UnansweredOf(answer));
+    answer.record = RecordTakenFromReceived(request.name, answer.asciiName, answer.received, asked, UnansweredOf(answer));
     return answer;
 }
 

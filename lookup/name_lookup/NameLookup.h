@@ -31,8 +31,9 @@
 
 // What is asked. Its port-43 part, the referral chain's settings (the time-outs, the address
 // families, referrals, the deadline, the reply size, the SOCKS5 proxy), is handed to the chain
-// whole, and the RDAP side reads the same fields: each setting is written once. The chain's
-// beforeAsking is the lookup's own (LookupServices has the caller's hooks).
+// whole; its RDAP part (rdapSettings) to the RDAP lookup, with what both sides share taken from
+// the port-43 part: each setting is written once. The chain's beforeAsking is the lookup's own
+// (LookupServices has the caller's hooks).
 struct LookupRequest : LookupSettings {
     // A lookup races a name's addresses and waits 10 s for a connection (0: the system's limit).
     LookupRequest() {
@@ -46,9 +47,13 @@ struct LookupRequest : LookupSettings {
     bool english = false;             // the English form for the servers that have one
     bool dryRun = false;              // only plan: nothing but the RDAP bootstrap is fetched
     RdapUse rdap = RdapUse::Auto;
-    std::optional<std::string> rdapBootstrap;  // https:// base; IANA's when not given
-    std::optional<std::string> caFile;         // more trust anchors for RDAP
-    std::string cacheFolder;                   // the RDAP bootstrap cache; empty: none
+    // RDAP's own settings: the bootstrap's base and its cache, the trust anchors added, the
+    // registrar IDs, the user's services, waiting out one HTTP 429 inside the fetch (a caller that
+    // paces servers itself turns it off). What port 43 shares with it is set from the fields of
+    // LookupSettings and of this request as the RDAP side starts: the connection time-out, the
+    // address family, the deadline, following the registrar's record and the proxy (httpsProxy);
+    // so are the hooks around each fetch.
+    RdapSettings rdapSettings;
     // The longest the whole lookup may take, referrals and RDAP included, in milliseconds; 0: no
     // limit. What was received by then is kept, and the answer is cut short. A wait in
     // beforeContact before the first server is asked (a batch's turn) is not counted. RunLookup
@@ -58,13 +63,9 @@ struct LookupRequest : LookupSettings {
     // RDAP: "nameserver" or "entity" to ask for that object (NAME a host name or a tagged
     // handle, asked as typed); empty: the name's own kind.
     std::string rdapObject;
-    std::optional<std::string> rdapRegistrarIds;  // https:// CSV; IANA's when not given
-    std::string rdapServicesFile;  // the user's RDAP services (RdapServices.h); empty: none
     // RDAP's details among the messages: the services file or list used, the way to the
     // registrar's record, where a document departs from RFC 9083.
     bool verbose = false;
-    // Wait out one HTTP 429 inside the RDAP fetch; a caller that paces servers itself turns it off.
-    bool waitOutTooManyRequests = true;
     // Read the answer into answer.record (ReceivedRecord.h), from answer.received; charset: the
     // WHOIS replies' set, as for display, when the caller names one.
     bool readRecord = false;

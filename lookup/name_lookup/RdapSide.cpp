@@ -9,16 +9,18 @@
 
 namespace {
 
+// The request's RDAP settings, with what port 43 shares with them taken from the request.
 RdapSettings SettingsFrom(const LookupRequest& request) {
-    RdapSettings settings;
-    if (request.rdapBootstrap) settings.bootstrapBase = *request.rdapBootstrap;
-    settings.cacheFolder = request.cacheFolder;
-    settings.https.extraCaFile = request.caFile;
+    RdapSettings settings = request.rdapSettings;
     settings.https.connectTimeoutMs = request.connectTimeout;
-    if (request.families != AddressFamilies::Both)
-        settings.https.addressFamily = request.families == AddressFamilies::Ipv4Only ? AF_INET : AF_INET6;
-    settings.https.retryTooManyRequests = request.waitOutTooManyRequests;
+    settings.https.addressFamily = request.families == AddressFamilies::Both       ? AF_UNSPEC
+                                   : request.families == AddressFamilies::Ipv4Only ? AF_INET
+                                                                                   : AF_INET6;
     settings.https.deadline = request.deadline;
+    settings.https.proxy.clear();
+    settings.https.proxyUser.clear();
+    settings.https.proxyPassword.clear();
+    settings.https.noProxy.clear();
     if (const std::optional<ProxyUrl>& proxy = request.httpsProxy.proxy) {
         settings.https.proxy = proxy->Label();
         settings.https.proxyUser = proxy->user;
@@ -26,12 +28,9 @@ RdapSettings SettingsFrom(const LookupRequest& request) {
         settings.https.noProxy = request.httpsProxy.noProxy;
     }
     settings.followRegistrar = request.followReferrals;
-    if (request.rdapRegistrarIds) settings.registrarIdsUrl = *request.rdapRegistrarIds;
-    settings.userServicesFile = request.rdapServicesFile;
     return settings;
 }
 
-// The text without the spaces and tabs around it.
 // What RDAP is asked about: the name's own kind, or the object the request names.
 std::optional<RdapQuery> QueryFor(const std::string& name, const LookupRequest& request, Report& report,
                                   std::optional<std::string>* noAnswer) {

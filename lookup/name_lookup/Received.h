@@ -24,7 +24,9 @@ struct Received {
     long httpStatus = 0;  // RDAP: 200 the object, 404 no such object, 429 refused for query rate
     std::optional<std::chrono::seconds> retryAfter;  // RDAP's 429: the wait it asked for
     std::shared_ptr<const nlohmann::json> tree;       // RDAP: the body parsed; null when not JSON
-    std::shared_ptr<const Record> record;  // RDAP 200 of a lookup: the record its fetch read from tree
+    // RDAP 200: the record its fetch (or the file's reading) read from tree, for the record
+    // function to take; null when none was read.
+    std::shared_ptr<Record> record;
     // WHOIS: the reply read by its bytes (ReplyByBytes.h): its text, in UTF-8 or in Shift_JIS
     // where a Japanese reading gives it so.
     DisplayReply decoded;

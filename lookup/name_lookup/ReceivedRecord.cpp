@@ -35,9 +35,15 @@ const nlohmann::json& TreeOf(const Received& received) {
     return received.tree ? *received.tree : notJson;
 }
 
+// The record a fetch read; moved when take is set and nothing else holds it.
+Record FetchedRecord(const Received& received, bool take) {
+    if (take && received.record.use_count() == 1) return std::move(*received.record);
+    return *received.record;
+}
+
 // The records of the documents or the replies: RDAP's when any document came.
 std::optional<Record> ReadRecords(const std::vector<Received>& received, const std::string& asciiName,
-                                  ObjectKind kind, bool& rdapDocuments) {
+                                  ObjectKind kind, bool take, bool& rdapDocuments) {
     bool noMatch = false;
     for (const Received& one : received) {
         if (one.protocol != Protocol::Rdap || IsThrottle(one)) continue;
@@ -50,7 +56,7 @@ std::optional<Record> ReadRecords(const std::vector<Received>& received, const s
             // A registry that has no such object said so in its one document.
             if (one.protocol == Protocol::Rdap && !IsThrottle(one)) {
                 // The fetch read the object already; its record needs only the kind asked.
-                records.push_back(one.record && !noMatch ? *one.record
+                records.push_back(one.record && !noMatch ? FetchedRecord(one, take)
                                                          : RecordFromRdapTree(TreeOf(one), one.url, noMatch ? 404 : 200, kind));
                 records.back().kind = kind;
             }
@@ -74,12 +80,14 @@ ObjectKind KindOf(std::string_view asciiName) {
     return ObjectKind::Other;
 }
 
-Record RecordFromReceived(const std::string& query, const std::string& asciiName,
-                          const std::vector<Received>& received,
-                          const std::vector<ServerContact>& asked, const Unanswered& unanswered) {
+namespace {
+
+// The record of received; take: a fetch's record is moved where received holds it alone.
+Record RecordOf(const std::string& query, const std::string& asciiName, const std::vector<Received>& received,
+                const std::vector<ServerContact>& asked, const Unanswered& unanswered, bool take) {
     const ObjectKind kind = KindOf(asciiName);
     bool rdapDocuments = false;
-    std::optional<Record> read = ReadRecords(received, asciiName, kind, rdapDocuments);
+    std::optional<Record> read = ReadRecords(received, asciiName, kind, take, rdapDocuments);
     // A registry that refused for query rate answered all the same: throttled, by its status.
     for (const Received& one : received)
         if (IsThrottle(one)) {
@@ -106,5 +114,21 @@ Record RecordFromReceived(const std::string& query, const std::string& asciiName
     } else {
         for (const ServerContact& contact : asked) record.sources.push_back(SourceOf(contact));
     }
+    return record;
+}
+
+}  // namespace
+
+Record RecordFromReceived(const std::string& query, const std::string& asciiName,
+                          const std::vector<Received>& received,
+                          const std::vector<ServerContact>& asked, const Unanswered& unanswered) {
+    return RecordOf(query, asciiName, received, asked, unanswered, false);
+}
+
+Record RecordTakenFromReceived(const std::string& query, const std::string& asciiName,
+                               std::vector<Received>& received, const std::vector<ServerContact>& asked,
+                               const Unanswered& unanswered) {
+    Record record = RecordOf(query, asciiName, received, asked, unanswered, true);
+    for (Received& one : received) one.record.reset();
     return record;
 }

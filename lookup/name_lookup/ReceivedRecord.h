@@ -29,3 +29,10 @@ struct Unanswered {
 Record RecordFromReceived(const std::string& query, const std::string& asciiName,
                           const std::vector<Received>& received,
                           const std::vector<ServerContact>& asked, const Unanswered& unanswered = {});
+
+// The same for a list whose fetched records the caller needs no more (a lookup's own, a file's):
+// each record a fetch read (Received::record) is moved into the record where received holds it
+// alone, not copied, and is null after.
+Record RecordTakenFromReceived(const std::string& query, const std::string& asciiName,
+                               std::vector<Received>& received, const std::vector<ServerContact>& asked,
+                               const Unanswered& unanswered = {});

@@ -182,7 +182,7 @@ Fetched FetchRecord(const std::string& url, const RdapSettings& settings) {
     fetched.registrarUrl = record.rdap->registrarLink;
     fetched.registrarIanaId = record.rdap->registrarIanaId;
     if (record.domain) fetched.domainName = record.domain->name;
-    fetched.document.record = std::make_shared<const Record>(std::move(record));
+    fetched.document.record = std::make_shared<Record>(std::move(record));
     return fetched;
 }
 

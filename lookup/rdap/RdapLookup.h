@@ -63,8 +63,9 @@ struct RdapDocument {
     // Where it departs from RFC 9083 (see RdapConformance.h).
     std::vector<std::string> conformance;
     // An object fetched: its record, read once from tree (RecordFromRdapTree at url, kind Other),
-    // which text is rendered from (RdapText); null for a "no match".
-    std::shared_ptr<const Record> record = nullptr;
+    // which text is rendered from (RdapText); null for a "no match". A lookup that reads the
+    // record moves it into what it received (Received.h).
+    std::shared_ptr<Record> record = nullptr;
 };
 
 struct RdapLookup {

@@ -30,11 +30,11 @@ protected:
     LookupRequest Request(const std::string& name) const {
         LookupRequest request;
         request.name = name;
-        request.rdapBootstrap = registry_.Base() + "/bootstrap/";
-        request.caFile = certificate_.certificateFile;
+        request.rdapSettings.bootstrapBase = registry_.Base() + "/bootstrap/";
+        request.rdapSettings.https.extraCaFile = certificate_.certificateFile;
         request.readRecord = true;
         request.recordFirst = true;
-        request.waitOutTooManyRequests = false;
+        request.rdapSettings.https.retryTooManyRequests = false;
         return request;
     }
 

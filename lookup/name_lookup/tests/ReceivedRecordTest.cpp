@@ -8,6 +8,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "RdapRecordReader.h"
+
 namespace {
 
 constexpr const char* RegistryUrl = "https://rdap.registry.example/domain/example.com";
@@ -41,6 +43,25 @@ TEST(RecordFromReceived, ReadsRdapFromTheTreeKeptAndMergesTheRegistrars) {
     // The documents name every URL read, the registrar's too.
     ASSERT_EQ(record.sources.size(), 2u);
     EXPECT_EQ(record.sources[1].url, RegistrarUrl);
+}
+
+TEST(RecordFromReceived, TakesTheRecordTheFetchReadNotTheTreeAgain) {
+    const char* fetched = R"({"objectClassName": "domain", "ldhName": "example.com",
+        "events": [{"eventAction": "registration", "eventDate": "1995-08-14T04:00:00Z"}]})";
+    std::vector<Received> received = {Document(RegistryUrl, 200, R"({"objectClassName": "domain"})")};
+    received[0].record = std::make_shared<Record>(
+        RecordFromRdapTree(nlohmann::json::parse(fetched), RegistryUrl, 200, ObjectKind::Other));
+    const Record copied = RecordFromReceived("example.com", "example.com", received, AskedRegistry);
+    ASSERT_TRUE(received[0].record);  // a list the caller keeps keeps its records
+    const Record taken = RecordTakenFromReceived("example.com", "example.com", received, AskedRegistry);
+    EXPECT_FALSE(received[0].record);
+    for (const Record* record : {&copied, &taken}) {
+        EXPECT_EQ(record->kind, ObjectKind::Domain);  // the kind asked, not the fetch's
+        ASSERT_TRUE(record->domain.has_value());
+        EXPECT_EQ(record->domain->created, "1995-08-14T04:00:00Z");
+        ASSERT_EQ(record->sources.size(), 1u);
+        EXPECT_EQ(record->sources[0].url, RegistryUrl);
+    }
 }
 
 TEST(RecordFromReceived, TellsNoMatchThrottledAndNothingReceivedByStatusNotText) {
