@@ -25,7 +25,7 @@ public:
 
     void Begin(const WhoisServer& server, const std::string& line) {
         End();
-        current_ = ServerContact{ServerContact::Protocol::Whois, server.host, server.port, line, {}};
+        current_ = ServerContact{ServerContact::Protocol::Whois, server.host, server.port, line, {}, {}};
         if (std::optional<ProxyUrl> proxy = ProxyFor(proxy_, server.host)) current_->proxy = proxy->Label();
         turn_.BeforeContact(*current_);
     }

@@ -72,7 +72,7 @@ TEST(ReadBoundedFile, StandardInputUpToItsLimit) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         std::thread writer([&] {
-            (void)::write(pipeFds[1], fed.data(), fed.size());
+            [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], fed.data(), fed.size());
             ::close(pipeFds[1]);
         });
         ::dup2(pipeFds[0], STDIN_FILENO);

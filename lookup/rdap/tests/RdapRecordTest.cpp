@@ -172,7 +172,9 @@ TEST(ReadRdapRecord, ReadsADocumentWithoutItsClassByThePathAskedOrElseByItsMembe
         RdapReading reading = ReadRdapRecord(c.document, c.url);
         ASSERT_TRUE(reading.record) << reading.error;
         EXPECT_EQ(reading.record->objectClass, c.objectClass);
-        if (c.text) EXPECT_EQ(reading.record->text, c.text);
+        if (c.text) {
+            EXPECT_EQ(reading.record->text, c.text);
+        }
         EXPECT_EQ(reading.record->conformance,
                   std::vector<std::string>{std::string("no \"objectClassName\" member; ") + c.note});
     }

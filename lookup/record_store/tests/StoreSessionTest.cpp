@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -30,7 +31,7 @@ protected:
         folder_ = folder;
         path_ = folder_ + "/records.sqlite";
     }
-    void TearDown() override { (void)std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
 
     StoreSession Session(bool keep, bool compare) {
         return StoreSession({path_, false, keep, compare}, [this](const std::string& message) { reports_.push_back(message); });
