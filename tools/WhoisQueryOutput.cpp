@@ -39,19 +39,15 @@ void WriteComparison(JsonWriter& json, const RecordComparison& comparison) {
     json.Key("first_seen");
     json.Bool(!comparison.since);
     if (comparison.since) {
-        json.Key("since");
-        json.String(UtcTimeText(*comparison.since));
+        json.Field("since", UtcTimeText(*comparison.since));
     }
     json.Key("changes");
     json.BeginArray();
     for (const FieldChange& change : comparison.changes) {
         json.BeginObject();
-        json.Key("field");
-        json.String(change.field);
-        json.Key("before");
-        json.String(change.before);
-        json.Key("after");
-        json.String(change.after);
+        json.Field("field", change.field);
+        json.Field("before", change.before);
+        json.Field("after", change.after);
         json.EndObject();
     }
     json.EndArray();
@@ -171,14 +167,11 @@ std::string PrintedExpiring(const std::vector<ExpiringName>& names, OutputForm o
     JsonWriter json(StoreEscaping, names.size() * 128);
     for (const ExpiringName& name : names) {
         json.BeginObject();
-        json.Key("name");
-        json.String(name.name);
-        json.Key("expires");
-        json.String(name.expires);
+        json.Field("name", name.name);
+        json.Field("expires", name.expires);
         json.Key("days_left");
         json.Number(name.daysLeft);
-        json.Key("registrar");
-        json.String(name.registrar);
+        json.Field("registrar", name.registrar);
         json.EndObject();
         json.LineBreak();
     }
@@ -192,8 +185,7 @@ std::string PrintedHistory(const std::vector<KeptRecord>& history, OutputForm ou
     JsonWriter json(StoreEscaping, size);
     for (std::size_t i = 0; i < history.size(); ++i) {
         json.BeginObject();
-        json.Key("asked_at");
-        json.String(UtcTimeText(history[i].askedAt));
+        json.Field("asked_at", UtcTimeText(history[i].askedAt));
         WriteComparison(json, ComparedWith(i + 1 < history.size() ? &history[i + 1] : nullptr, history[i].record));
         json.Key("record");
         json.Json(history[i].recordJson);

@@ -180,9 +180,7 @@ void JsonWriter::LineBreak() {
 }
 
 void JsonWriter::Member(std::string_view key, std::string_view value) {
-    if (value.empty()) return;
-    Key(key);
-    String(value);
+    if (!value.empty()) Field(key, value);
 }
 
 void JsonWriter::Member(std::string_view key, const std::vector<std::string>& values) {

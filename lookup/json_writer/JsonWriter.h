@@ -45,6 +45,11 @@ public:
     // Ends a line of JSON Lines: the next value starts a text of its own.
     void LineBreak();
 
+    // A member always written, its name the program's own.
+    void Field(std::string_view key, std::string_view value) {
+        Key(key);
+        String(value);
+    }
     // Members left out when empty or missing.
     void Member(std::string_view key, std::string_view value);
     void Member(std::string_view key, const std::vector<std::string>& values);

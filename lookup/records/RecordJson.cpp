@@ -7,15 +7,11 @@ namespace {
 void WriteSource(JsonWriter& json, const RecordSource& source) {
     json.BeginObject();
     if (source.protocol == RecordSource::Protocol::Rdap) {
-        json.Key("protocol");
-        json.String("rdap");
-        json.Key("url");
-        json.String(source.url);
+        json.Field("protocol", "rdap");
+        json.Field("url", source.url);
     } else {
-        json.Key("protocol");
-        json.String("whois");
-        json.Key("server");
-        json.String(source.server);
+        json.Field("protocol", "whois");
+        json.Field("server", source.server);
         json.Key("port");
         json.Number(source.port);
     }
@@ -102,16 +98,11 @@ std::string RecordJson(const Record& record) {
     // No tree is built for a record printed once; the members go out in the documented order.
     JsonWriter json(JsonWriter::Escaping::Utf8, 1024);
     json.BeginObject();
-    json.Key("query");
-    json.String(record.query);
-    json.Key("name");
-    json.String(record.name);
-    json.Key("kind");
-    json.String(KindName(record.kind));
-    json.Key("verdict");
-    json.String(VerdictName(record.verdict));
-    json.Key("verdict_line");
-    json.String(record.verdictLine);
+    json.Field("query", record.query);
+    json.Field("name", record.name);
+    json.Field("kind", KindName(record.kind));
+    json.Field("verdict", VerdictName(record.verdict));
+    json.Field("verdict_line", record.verdictLine);
     json.Member("error", record.error);
     json.Member("error_kind", record.errorKind);
 
